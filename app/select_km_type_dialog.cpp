@@ -1,0 +1,48 @@
+#include "app/select_km_type_dialog.h"
+
+#include "app/messages.h"
+#include "ui_select_km_type_dialog.h"
+
+#include <QIcon>
+
+Select_KM_type_Dialog::Select_KM_type_Dialog(QWidget *parent)
+    : QDialog(parent), ui(new Ui_Select_KM_type_Dialog)
+{
+    ui->setupUi(this);
+    setFixedSize(405, 170);
+    setWindowTitle(QStringLiteral("Korvane Tessaro"));
+    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    ui->radioButton_QUOR->setChecked(true);
+}
+
+Select_KM_type_Dialog::~Select_KM_type_Dialog()
+{
+    delete ui;
+}
+
+bool Select_KM_type_Dialog::is_KM_type_selected() const
+{
+    return ui->radioButton_NELO->isChecked() || ui->radioButton_VASQ->isChecked()
+        || ui->radioButton_QUOR->isChecked();
+}
+
+void Select_KM_type_Dialog::set_KM_type()
+{
+    KM_type.clear();
+    if (ui->radioButton_NELO->isChecked())
+        KM_type.append(ui->radioButton_NELO->text().toUtf8());
+    else if (ui->radioButton_VASQ->isChecked())
+        KM_type.append(ui->radioButton_VASQ->text().toUtf8());
+    else if (ui->radioButton_QUOR->isChecked())
+        KM_type.append(ui->radioButton_QUOR->text().toUtf8());
+}
+
+void Select_KM_type_Dialog::on_pushButton_Continue_clicked()
+{
+    if (is_KM_type_selected()) {
+        set_KM_type();
+        hide();
+    } else {
+        show_message(QStringLiteral("Select version of KM"), QMessageBox::Warning);
+    }
+}

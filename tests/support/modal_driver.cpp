@@ -1,0 +1,112 @@
+#include "tests/support/modal_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+Modal_driver::Modal_driver(QObject *parent) : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+Modal_driver::~Modal_driver()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Modal_driver::on_next_dialog(Action action)
+{
+    actions.append(std::move(action));
+}
+
+void Modal_driver::click_next(const QString &button_object_name)
+{
+    on_next_dialog([button_object_name](QWidget *dialog) { click(dialog, button_object_name); });
+}
+
+void Modal_driver::close_next()
+{
+    on_next_dialog([](QWidget *dialog) { close_window(dialog); });
+}
+
+void Modal_driver::escape_next()
+{
+    on_next_dialog([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+}
+
+QStringList Modal_driver::texts() const
+{
+    QStringList result;
+    for (const Message &message : messages)
+        result.append(message.text);
+    return result;
+}
+
+void Modal_driver::click(QWidget *dialog, const QString &button_object_name)
+{
+    auto *button = dialog->findChild<QAbstractButton *>(button_object_name);
+    if (!button)
+        qFatal("Modal_driver: no button %s", qPrintable(button_object_name));
+    button->click();
+}
+
+void Modal_driver::close_window(QWidget *dialog)
+{
+    // What the title-bar button does: a spontaneous close event.
+    dialog->close();
+}
+
+bool Modal_driver::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && qobject_cast<QDialog *>(widget)) {
+            QPointer<QWidget> guarded(widget);
+            // Act once the dialog's own event loop runs.
+            QTimer::singleShot(0, this, [this, guarded] { handle(guarded); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Modal_driver::handle(QPointer<QWidget> widget)
+{
+    if (!widget || !widget->isVisible())
+        return;
+    if (auto *box = qobject_cast<QMessageBox *>(widget.data())) {
+        messages.append({box->windowTitle(), box->text(), box->icon(), box->isModal()});
+        if (box->isModal()) {
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            if (ok)
+                ok->click();
+            else
+                box->done(QMessageBox::Ok);
+        }
+        return;
+    }
+    if (!widget->isModal())
+        return;
+    ++dialogs_seen;
+    if (actions.isEmpty())
+        return;
+    Action action = actions.takeFirst();
+    action(widget.data());
+}
+
+bool wait_until(const std::function<bool()> &predicate, int timeout_ms)
+{
+    QDeadlineTimer deadline(timeout_ms);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}

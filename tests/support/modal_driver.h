@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Answers the modal dialogs and message boxes that the code under test opens
+// with exec(). Every modal message box is recorded and answered with Ok; every
+// other modal dialog is handed to the next queued action (in the order queued).
+// Non-modal message boxes are recorded and left open.
+class Modal_driver : public QObject
+{
+    Q_OBJECT
+public:
+    struct Message
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        bool modal;
+    };
+
+    using Action = std::function<void(QWidget *dialog)>;
+
+    explicit Modal_driver(QObject *parent = nullptr);
+    ~Modal_driver() override;
+
+    // Runs on the next modal dialog that is not a message box.
+    void on_next_dialog(Action action);
+
+    // Queue helpers for the common cases.
+    void click_next(const QString &button_object_name);
+    void close_next();   // the title-bar close button
+    void escape_next();  // the Escape key (reject)
+
+    int pending_actions() const { return actions.size(); }
+    QStringList texts() const;
+    bool saw(const QString &text) const { return texts().contains(text); }
+
+    QList<Message> messages;
+    int dialogs_seen = 0;
+
+    // Clicks the push button with that object name inside the widget.
+    static void click(QWidget *dialog, const QString &button_object_name);
+    static void close_window(QWidget *dialog);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void handle(QPointer<QWidget> widget);
+    QList<Action> actions;
+};
+
+// Spins the event loop until the predicate holds or the time is up.
+bool wait_until(const std::function<bool()> &predicate, int timeout_ms = 5000);
