@@ -1,0 +1,285 @@
+#pragma once
+
+#include "app/window_widgets.h"
+#include "layout/grid_cell.h"
+#include "settings_file/settings_file.h"
+#include "switch/audio_routing.h"
+
+#include <QBrush>
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QIODevice;
+class QLabel;
+class QLineEdit;
+class QSerialPort;
+class QUdpSocket;
+
+// What the three main windows share: the frame, the switch link and its
+// command writer, the receive paths, the settings pages, the Layout editor
+// and the settings-file getters and apply routine. The model classes add
+// their form, their link set-up and the slots only their form can connect.
+class Main_window : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The per-model differences, in one place.
+    struct Model_profile
+    {
+        QByteArray KM_type;             // "nelo", "vasq" or "quor"
+        bool network;                   // Vasq and Quor: serial or UDP link
+        bool audio;                     // the Quor's audio routing
+        bool clears_terminal_on_serial_open;
+        bool disables_drag_after_layout_reread;
+        bool catches_bad_cell_number;   // a layout cell number without digits
+        bool logs_coordinate_lookup;
+        int last_sent_setting_id;       // settings-file ids up to this one are sent
+        bool udp_controls_notice_first; // order of the notices on the UDP path
+    };
+
+    ~Main_window() override;
+
+    // Getters the settings file reads.
+    QByteArray get_KM_type() const { return KM_type; }
+    QString get_KM_control_command() const;
+    QString get_USB_control_command() const;
+    QString get_active_port_command() const;
+    QString get_cursor_roll_command() const;
+    QString get_mouse_parking_command() const;
+    QString get_resolution_command_1() const;
+    QString get_resolution_command_2() const;
+    QString get_resolution_command_3() const;
+    QString get_resolution_command_4() const;
+    QString get_custom_mouse_movement_command(int n);
+    QString get_custom_label_1_text() const;
+    QString get_custom_label_2_text() const;
+    QString get_custom_label_3_text() const;
+    QString get_custom_label_4_text() const;
+    QString get_topology_command();
+    QString get_coordinates_channel_1() const;
+    QString get_coordinates_channel_2() const;
+    QString get_coordinates_channel_3() const;
+    QString get_coordinates_channel_4() const;
+    QString get_beep_command() const;
+    QString get_display_mode_command() const;
+    QString get_audio_command() const;
+    QString get_audio_checked_state() const;
+
+    // The one entry of the settings-file reader.
+    void apply_and_send_settings_line(int id, const QByteArray &value);
+
+public slots:
+    // frame
+    void on_ConfigurationBtn_clicked();
+    void on_pushButton_Mouse_Speed_Settings_clicked();
+    void on_TopologyAndDisplayBtn_clicked();
+    void on_pushButton_Refresh_clicked();
+    void disable_refresh_button();
+    void enable_refresh_button();
+
+    // link
+    void on_comboBox_SelectPort_currentIndexChanged();
+    void on_pushButton_ON_Connection_clicked();
+    void on_pushButton_OFF_Connection_clicked();
+
+    // receive paths
+    void serialRecieve();
+    void scroll_Cursor_to_the_end();
+    void get_data_from_Dralo_by_serial_port();
+    void set_current_layout_from_buff();
+    void onReadyRead();
+
+    // settings pages
+    void refresh_UI();
+    void on_comboBox_Select_Display_Mode_currentIndexChanged();
+    void on_comboBox_Enable_or_Disable_Cursor_Roll_currentIndexChanged();
+    void on_comboBox_KM_Control_currentIndexChanged();
+    void on_comboBox_USB_Control_currentIndexChanged();
+    void on_comboBox_Select_active_port_currentIndexChanged();
+    void on_comboBox_mouse_movement_resolution_setting_1_currentIndexChanged();
+    void on_comboBox_mouse_movement_resolution_setting_2_currentIndexChanged();
+    void on_comboBox_mouse_movement_resolution_setting_3_currentIndexChanged();
+    void on_comboBox_mouse_movement_resolution_setting_4_currentIndexChanged();
+    void on_lineEdit_MouseParking_x_editingFinished();
+    void on_lineEdit_MouseParking_y_editingFinished();
+    void on_pushButton_Apply_mouse_parking_clicked();
+    void on_pushButton_Factory_Reset_clicked();
+    void on_pushButton_Soft_Reset_clicked();
+    void on_pushButton_ON_Beep_clicked();
+    void on_pushButton_OFF_Beep_clicked();
+
+    // custom mouse movement settings
+    void on_comboBox_number_of_setting_currentIndexChanged(int index);
+
+    // Layout page
+    void on_tableWidget_cellPressed(int row, int column);
+    void on_tableWidget_cellChanged(int row, int column);
+    void on_pushButtonSubmit_clicked();
+
+    // settings files
+    void on_pushButton_Create_Settings_File_clicked();
+    void on_pushButton_Load_Settings_File_clicked();
+    void load_second_part_of_settings();
+
+protected:
+    Main_window(const Model_profile &profile, QWidget *parent);
+
+    // Called by the model's constructor right after its form is set up.
+    void finish_construction(const Window_widgets &widgets);
+
+    // Closes the open link and writes the log's stop line (destructors).
+    void close_link_and_stop_log();
+
+    // The network windows' link; the Nelo window has the serial port only.
+    virtual bool is_TCP_IP() const { return false; }
+    virtual void open_network_link() {}
+    // Off: closes the link of the current method and repaints the indicator.
+    virtual void close_link_for_off();
+
+    // link
+    void connect_to_serial_port(const QByteArray &port_name);
+    void close_serial_port();
+    void close_socket();
+    void set_connected_indicator();
+    void set_disconnected_indicator();
+    void set_button_group_enabled(bool enabled);
+    void set_combobox_group_enabled(bool enabled);
+    void disable_buttons();
+    void enable_buttons();
+    void disable_comboboxes();
+    void enable_comboboxes();
+    bool check_connection_reply(const QByteArray &text);
+    void writeCommand(QByteArray &command);
+    void write_text(const QString &command);
+    void list_serial_ports_into_combobox();
+
+    // receive paths
+    void take_udp_chunk(const QByteArray &bytes);
+    void append_to_terminal(const QString &chunk);
+    void set_all_data_from_Dralo();
+    void check_layout_saved(const QByteArray &text);
+    void set_controls_from_buffer(const QByteArray &text);
+    void set_KM_control_from_buffer(const QByteArray &text);
+    void set_USB_control_from_buffer(const QByteArray &text);
+    void apply_channel_notice(QComboBox *combo_box, const QByteArray &notice_value,
+                              const QByteArray &line_value);
+    void reread_layout_reporting_errors();
+
+    // reply parsers
+    QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
+    QByteArray get_word_after_key(const QByteArray &key, const QByteArray &text);
+    void set_combobox_from_string(QComboBox *combo_box, const QByteArray &value);
+    void set_beep_from_text(const QByteArray &value);
+    void set_cursor_roll_from_text(const QByteArray &value);
+    void set_display_mode_from_text(const QByteArray &value);
+    void set_active_port_from_number(int m);
+    // The argument set_active_port_from_number takes for a port-limit value.
+    static int port_limit_argument(const QByteArray &value);
+    static QByteArray custom_setting_key(int k);
+    void set_resolutions_from_string(const QByteArray &list);
+    void set_channels_resolution_from_Dralo();
+    void set_information_from_Dralo();
+    void set_initial_data_from_Dralo();
+
+    // command set
+    void send_initial_command();
+    void send_information_command();
+    void send_current_layout_command();
+    void send_audio_information_command();
+    void send_query_set();
+    QString get_resolution_command(QComboBox *combo_box, QChar channel) const;
+    bool check_line_edit_range(QLineEdit *line_edit, const QByteArray &prefix, int min, int max);
+
+    // custom mouse movement settings
+    void init_custom_labels();
+    void init_resolution_comboboxes();
+    void add_custom_setting_name(const QByteArray &value, int offset);
+    void set_label_text(const QByteArray &value, QLabel *label);
+    void fill_custom_setting_fields(int index);
+    void remove_custom_mouse_settings(int first, int last);
+    bool check_custom_mouse_movement();
+    void submit_custom_mouse_movement();
+
+    // audio routing (Quor)
+    Audio_state audio_state() const;
+    void show_audio_state(const Audio_state &state);
+    void audio_box_clicked(audio_routing::Box box);
+    bool set_audio_from_text(const QByteArray &value);
+    void set_audio_from_buffer(const QByteArray &text);
+    void submit_audio();
+
+    // Layout editor
+    void set_table_item(int row, int column, const QString &text, const QBrush &brush);
+    void add_cell(int row, int column, const QString &name, const QBrush &brush);
+    void set_default_layout();
+    void set_layout(const Grid_cell &cell_1, const Grid_cell &cell_2, const Grid_cell &cell_3,
+                    const Grid_cell &cell_4);
+    void set_cell_color(const QBrush &brush, int index);
+    void refresh_table();
+    void set_active_ports_on_layout(int k);
+    void read_topology_from_table();
+    void set_selection_style(int row, int column);
+    void select_cell(int row, int column);
+    void deselect_cell(int row, int column);
+    void enable_drag();
+    void disable_drag();
+    Grid_cell position_to_cell(const QByteArray &position);
+    void build_topology_strings();
+    int count_neighbour_cells(const Grid_cell &cell) const;
+    QByteArray get_position_after_key(const QByteArray &key);
+    void set_layout_from_Dralo();
+    QIODevice *link_device() const;
+
+    // settings files
+    QString get_coordinates_of_channel(const QString &name) const;
+    void apply_settings_line(int id, const QByteArray &value);
+    Grid_cell get_coordinates_from_settings(const QByteArray &key, const QByteArray &text);
+    void set_mouse_parking_from_settings(const QByteArray &key, const QByteArray &value);
+
+    const Model_profile profile;
+    Window_widgets w;
+
+    QByteArray information_data;
+    QByteArray initial_data;
+    QByteArray layout_data;
+    QString buff;
+    QByteArray value_after_key;
+    bool write_enabled = true;
+    bool send_on_change = false;
+    bool refresh_enabled = true;
+    bool information_requested = false;
+    bool layout_requested = false;
+    bool connected = false;
+    bool layout_saved = false;
+    bool notice_applied = false;
+    bool initial_requested = false;
+    int serial_open_count = 0;
+    // Only the network windows open a socket; the shared code reads it.
+    int socket_open_count = 0;
+    const QByteArray KM_type;
+    // Port names as the platform lists them.
+    QStringList available_ports;
+    QSerialPort *serial_port = nullptr;
+    QUdpSocket *socket = nullptr;
+    QList<QLabel *> custom_labels;
+    QList<QComboBox *> resolution_comboboxes;
+    QList<Grid_cell> cells;
+    QList<Grid_cell> cells_from_table;
+    bool table_updating = true;
+    int cell_changed_count = 0;
+    int saved_active_port_index = 0;
+    QString topology_ch1;
+    QString topology_ch2;
+    QString topology_ch3;
+    QString topology_ch4;
+    Settings_file settings_file;
+
+    static const QBrush yellow_brush;
+    static const QBrush green_brush;
+    static const QBrush blue_brush;
+    static const QBrush red_brush;
+};

@@ -1,0 +1,63 @@
+#include "layout/topology.h"
+
+#include "switch/reply_lookup.h"
+
+#include <stdexcept>
+
+namespace topology {
+
+QString cell_to_position(const Grid_cell &cell)
+{
+    if (cell.row == 0)
+        return QStringLiteral("0") + QString::number(cell.column + 1);
+    const int n = 4 * cell.row + cell.column + 1;
+    return n <= 9 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+}
+
+Grid_cell position_to_cell(const QByteArray &position)
+{
+    QByteArray text = position;
+    if (text.startsWith('0'))
+        text.remove(0, 1);
+    int n = 0;
+    try {
+        n = reply::parse_int(text);
+    } catch (const std::out_of_range &) {
+        // Two characters never overflow; a longer text is no cell number either.
+        throw std::invalid_argument("stoi");
+    }
+    return Grid_cell((n - 1) / 4, (n - 1) % 4);
+}
+
+QString cell_topology_code(QChar channel_digit, const QString &position)
+{
+    return QStringLiteral("FF0") + channel_digit + QStringLiteral("B") + position;
+}
+
+QByteArray position_after_key(const QByteArray &key, const QByteArray &layout_reply)
+{
+    const QByteArray value = reply::raw_value_after_key(key, layout_reply);
+    if (value.size() < 2)
+        throw std::out_of_range("layout position");
+    return value.left(2);
+}
+
+int count_neighbours(const Grid_cell &cell, const QList<Grid_cell> &occupied)
+{
+    const int places[4][2] = {{cell.row - 1, cell.column},
+                              {cell.row + 1, cell.column},
+                              {cell.row, cell.column - 1},
+                              {cell.row, cell.column + 1}};
+    int count = 0;
+    for (const auto &place : places) {
+        for (const Grid_cell &other : occupied) {
+            if (other.row == place[0] && other.column == place[1]) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace topology

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "layout/grid_cell.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The switch's display topology as text: for each display "FF0", its channel
+// digit, "B" and the two-digit number of its grid cell ("01" to "16", row by
+// row). The command is "//" and the pieces of channels 1 to 4.
+namespace topology {
+
+QString cell_to_position(const Grid_cell &cell);
+
+// Row and column of a cell number. Throws std::invalid_argument for a text
+// without digits (the empty text among them).
+Grid_cell position_to_cell(const QByteArray &position);
+
+QString cell_topology_code(QChar channel_digit, const QString &position);
+
+// The two characters after key in the layout reply (its first occurrence,
+// up to the line end). Throws std::out_of_range when fewer follow.
+QByteArray position_after_key(const QByteArray &key, const QByteArray &layout_reply);
+
+// Places (r-1,c), (r+1,c), (r,c-1), (r,c+1) among the occupied ones.
+int count_neighbours(const Grid_cell &cell, const QList<Grid_cell> &occupied);
+
+} // namespace topology

@@ -1,0 +1,216 @@
+// What the settings file needs from a main window: the Create and Load
+// slots, the getters no other code builds, and the apply routine through
+// which a load passes every value on its way to the widgets and the switch.
+
+#include "app/main_window.h"
+
+#include "app/log.h"
+#include "app/messages.h"
+#include "switch/command_text.h"
+#include "switch/reply_lookup.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <exception>
+
+void Main_window::on_pushButton_Create_Settings_File_clicked()
+{
+    // The custom movement lines come from the answer to "//rl" already stored.
+    send_initial_command();
+    settings_file.create_settings_file(*this);
+}
+
+void Main_window::on_pushButton_Load_Settings_File_clicked()
+{
+    send_on_change = false;
+    remove_custom_mouse_settings(9, 12);
+    settings_file.load_settings_file(*this, 1);
+    if (settings_file.is_loaded()) {
+        QTimer::singleShot(2000, this, &Main_window::load_second_part_of_settings);
+        return;
+    }
+    // Nothing was loaded: the widgets are filled from the switch again.
+    if (!buff.isEmpty())
+        buff.clear();
+    connected = false;
+    send_query_set();
+    send_on_change = true;
+    if (profile.network)
+        QTimer::singleShot(2000, this, &Main_window::load_second_part_of_settings);
+}
+
+void Main_window::load_second_part_of_settings()
+{
+    settings_file.load_settings_file(*this, 2);
+}
+
+QString Main_window::get_custom_label_1_text() const
+{
+    return w.label_Custom[0]->text();
+}
+
+QString Main_window::get_custom_label_2_text() const
+{
+    return w.label_Custom[1]->text();
+}
+
+QString Main_window::get_custom_label_3_text() const
+{
+    return w.label_Custom[2]->text();
+}
+
+QString Main_window::get_custom_label_4_text() const
+{
+    return w.label_Custom[3]->text();
+}
+
+QString Main_window::get_coordinates_channel_1() const
+{
+    return get_coordinates_of_channel(QStringLiteral("Channel 1"));
+}
+
+QString Main_window::get_coordinates_channel_2() const
+{
+    return get_coordinates_of_channel(QStringLiteral("Channel 2"));
+}
+
+QString Main_window::get_coordinates_channel_3() const
+{
+    return get_coordinates_of_channel(QStringLiteral("Channel 3"));
+}
+
+QString Main_window::get_coordinates_channel_4() const
+{
+    return get_coordinates_of_channel(QStringLiteral("Channel 4"));
+}
+
+QString Main_window::get_coordinates_of_channel(const QString &name) const
+{
+    const QByteArray wanted = name.toUtf8();
+    for (const Grid_cell &cell : cells) {
+        if (profile.logs_coordinate_lookup)
+            write_log(cell.name.toUtf8() + "       " + wanted);
+        if (cell.name.toUtf8() == wanted)
+            return QStringLiteral("%1 %2").arg(cell.row).arg(cell.column);
+    }
+    return {};
+}
+
+QString Main_window::get_custom_mouse_movement_command(int n)
+{
+    if (initial_data.isEmpty() || n < 1 || n > 4)
+        return {};
+    const QByteArray value = get_value_after_key(custom_setting_key(n), initial_data);
+    // No entry for the setting, or one too short to hold X and Y: nothing to
+    // store, as when no answer to "//rl" is kept.
+    if (value_after_key.size() < 4)
+        return {};
+    QComboBox *first = resolution_comboboxes.at(0);
+    const QByteArray name = n + 8 < first->count() ? first->itemText(n + 8).toUtf8() : QByteArray();
+    return QString::fromUtf8(
+        command_text::custom_movement_file_command(n, value.left(3), value.mid(4, 3), name));
+}
+
+Grid_cell Main_window::get_coordinates_from_settings(const QByteArray &key, const QByteArray &text)
+{
+    const QByteArray row = get_word_after_key(key, text);
+    const QByteArray column = get_value_after_key(key + row + " ", text);
+    return Grid_cell(reply::parse_int(row), reply::parse_int(column));
+}
+
+void Main_window::set_mouse_parking_from_settings(const QByteArray &key, const QByteArray &value)
+{
+    w.lineEdit_MouseParking_x->setText(QString::fromUtf8(get_word_after_key(key, value)));
+    // No blank after x in this key, so y keeps the blank before it.
+    w.lineEdit_MouseParking_y->setText(QString::fromUtf8(
+        get_value_after_key("//MP " + w.lineEdit_MouseParking_x->text().toUtf8(), value)));
+}
+
+void Main_window::apply_settings_line(int id, const QByteArray &value)
+{
+    write_enabled = false;
+    send_on_change = false;
+    try {
+        switch (id) {
+        case 0:
+        case 1: {
+            const QByteArray channel = get_value_after_key(id == 0 ? "//c" : "//u", value);
+            if (channel != "0")
+                set_combobox_from_string(id == 0 ? w.comboBox_KM_Control : w.comboBox_USB_Control,
+                                         channel);
+            break;
+        }
+        case 2:
+            set_display_mode_from_text(value);
+            fill_custom_setting_fields(w.comboBox_number_of_setting->currentIndex());
+            break;
+        case 3:
+            set_active_port_from_number(port_limit_argument(get_value_after_key("//D", value)));
+            break;
+        case 4:
+            set_cursor_roll_from_text(value);
+            break;
+        case 5:
+            set_mouse_parking_from_settings("//MP ", value);
+            break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            add_custom_setting_name(value, 15);
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13: {
+            const int channel = id - 9;
+            set_combobox_from_string(
+                resolution_comboboxes.at(channel - 1),
+                get_value_after_key("//CE " + QByteArray::number(channel) + " ", value));
+            break;
+        }
+        case 14: {
+            const QByteArray content = settings_file.get_content();
+            Grid_cell channel_cells[4];
+            for (int n = 4; n >= 1; --n)
+                channel_cells[n - 1] = get_coordinates_from_settings(
+                    "Coordinates channel " + QByteArray::number(n) + ": ", content);
+            set_layout(channel_cells[0], channel_cells[1], channel_cells[2], channel_cells[3]);
+            break;
+        }
+        case 15:
+            set_beep_from_text(value);
+            break;
+        case 17:
+            if (profile.audio)
+                set_audio_from_text(value);
+            break;
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            set_label_text(value, custom_labels.at(id - 18));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &) {
+        const QByteArray text("Error in setting the interface");
+        write_log(text);
+        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+    }
+    write_enabled = true;
+    send_on_change = true;
+}
+
+void Main_window::apply_and_send_settings_line(int id, const QByteArray &value)
+{
+    apply_settings_line(id, value);
+    if (id >= 0 && id <= profile.last_sent_setting_id) {
+        QByteArray command = value;
+        writeCommand(command);
+    }
+}

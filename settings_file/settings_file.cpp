@@ -1,0 +1,197 @@
+#include "settings_file/settings_file.h"
+
+#include "app/log.h"
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "switch/reply_lookup.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+#include <iterator>
+
+namespace {
+
+bool is_quor(const Main_window &window)
+{
+    return window.get_KM_type() == "quor";
+}
+
+} // namespace
+
+Settings_file::~Settings_file()
+{
+    try {
+        if (out.is_open())
+            out.close();
+    } catch (...) {
+    }
+}
+
+QByteArray Settings_file::get_value(const QByteArray &key, const QByteArray &text)
+{
+    return reply::raw_value_after_key(key, text);
+}
+
+void Settings_file::write_line(const QString &key, const QString &value)
+{
+    const QByteArray line = key.toUtf8() + value.toUtf8() + '\n';
+    out.write(line.constData(), line.size());
+}
+
+bool Settings_file::read_file()
+{
+    content.clear();
+    std::ifstream in(load_path.toUtf8().toStdString());
+    if (!in.is_open())
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    content = QByteArray::fromStdString(text);
+    return true;
+}
+
+bool Settings_file::write_settings(Main_window &window)
+{
+    out.open(save_path.toUtf8().toStdString(), std::ios::out | std::ios::trunc);
+    const bool opened = out.is_open();
+    write_line(QStringLiteral("KM Control: "), window.get_KM_control_command());
+    write_line(QStringLiteral("USB Control: "), window.get_USB_control_command());
+    write_line(QStringLiteral("Limit Ports: "), window.get_active_port_command());
+    write_line(QStringLiteral("Cursor Rolling: "), window.get_cursor_roll_command());
+    write_line(QStringLiteral("Mouse Parking: "), window.get_mouse_parking_command());
+    write_line(QStringLiteral("Resolution channel 1: "), window.get_resolution_command_1());
+    write_line(QStringLiteral("Resolution channel 2: "), window.get_resolution_command_2());
+    write_line(QStringLiteral("Resolution channel 3: "), window.get_resolution_command_3());
+    write_line(QStringLiteral("Resolution channel 4: "), window.get_resolution_command_4());
+    for (int n = 1; n <= 4; ++n)
+        write_line(QStringLiteral("Custom mouse movement setting %1: ").arg(n),
+                   window.get_custom_mouse_movement_command(n));
+    write_line(QStringLiteral("Data from mouse movement label 1: "), window.get_custom_label_1_text());
+    write_line(QStringLiteral("Data from mouse movement label 2: "), window.get_custom_label_2_text());
+    write_line(QStringLiteral("Data from mouse movement label 3: "), window.get_custom_label_3_text());
+    write_line(QStringLiteral("Data from mouse movement label 4: "), window.get_custom_label_4_text());
+    write_line(QStringLiteral("Grid settings: "), window.get_topology_command());
+    write_line(QStringLiteral("Coordinates channel 1: "), window.get_coordinates_channel_1());
+    write_line(QStringLiteral("Coordinates channel 2: "), window.get_coordinates_channel_2());
+    write_line(QStringLiteral("Coordinates channel 3: "), window.get_coordinates_channel_3());
+    write_line(QStringLiteral("Coordinates channel 4: "), window.get_coordinates_channel_4());
+    write_line(QStringLiteral("Buzzer: "), window.get_beep_command());
+    write_line(QStringLiteral("Mouse Mode: "), window.get_display_mode_command());
+    if (!is_quor(window))
+        out.close();
+    return opened;
+}
+
+void Settings_file::create_settings_file_common(Main_window &window)
+{
+    if (!save_path.isEmpty())
+        save_path.clear();
+    save_path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Settings File"),
+                                             QDir::homePath(), QStringLiteral("Text files (*.txt)"));
+    if (save_path.isEmpty()) {
+        if (out.is_open())
+            out.close();
+        return;
+    }
+    if (write_settings(window)) {
+        show_message(QStringLiteral("File saved"), QMessageBox::Information);
+    } else {
+        const QByteArray text = "The settings file could not be written";
+        write_log(text);
+        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+    }
+}
+
+void Settings_file::create_settings_file(Main_window &window)
+{
+    create_settings_file_common(window);
+    if (is_quor(window) && !save_path.isEmpty()) {
+        write_line(QStringLiteral("Audio settings: "), window.get_audio_command());
+        write_line(QStringLiteral("Audio chacked state: "), window.get_audio_checked_state());
+        if (out.is_open())
+            out.close();
+    }
+}
+
+void Settings_file::apply(Main_window &window, const char *key, int id)
+{
+    window.apply_and_send_settings_line(id, get_value(QByteArray(key), content));
+}
+
+void Settings_file::read_first_part_of_settings(Main_window &window)
+{
+    apply(window, "KM Control: ", 0);
+    apply(window, "Custom mouse movement setting 1: ", 6);
+    apply(window, "Custom mouse movement setting 2: ", 7);
+    apply(window, "Custom mouse movement setting 3: ", 8);
+    apply(window, "Custom mouse movement setting 4: ", 9);
+    apply(window, "Resolution channel 1: ", 10);
+    apply(window, "Resolution channel 2: ", 11);
+    apply(window, "Resolution channel 3: ", 12);
+    apply(window, "Resolution channel 4: ", 13);
+}
+
+void Settings_file::read_second_part_of_settings(Main_window &window)
+{
+    apply(window, "USB Control: ", 1);
+    apply(window, "Limit Ports: ", 3);
+    apply(window, "Cursor Rolling: ", 4);
+    apply(window, "Mouse Parking: ", 5);
+    apply(window, "Grid settings: ", 14);
+    apply(window, "Buzzer: ", 15);
+    apply(window, "Data from mouse movement label 1: ", 18);
+    apply(window, "Data from mouse movement label 2: ", 19);
+    apply(window, "Data from mouse movement label 3: ", 20);
+    apply(window, "Data from mouse movement label 4: ", 21);
+    if (!is_quor(window)) {
+        apply(window, "Mouse Mode: ", 2);
+        load_path.clear();
+    }
+}
+
+void Settings_file::load_settings_file_common(Main_window &window, int part)
+{
+    if (part == 1) {
+        loaded = false;
+        if (!load_path.isEmpty())
+            load_path.clear();
+        QFileDialog dialog(nullptr, QStringLiteral("Select file"));
+        dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QStringList files = dialog.selectedFiles();
+        load_path = files.isEmpty() ? QString() : files.first();
+        if (load_path.isEmpty())
+            return;
+        // A file that cannot be read would replay an empty value for every
+        // setting; refuse it instead.
+        if (!read_file()) {
+            const QByteArray text = "The settings file could not be read";
+            write_log(text);
+            show_message(QString::fromUtf8(text), QMessageBox::Warning);
+            load_path.clear();
+            return;
+        }
+        read_first_part_of_settings(window);
+        loaded = true;
+    } else if (part == 2) {
+        if (!loaded)
+            return;
+        read_second_part_of_settings(window);
+        show_message(QStringLiteral("Settings file applied"), QMessageBox::Information);
+    }
+}
+
+void Settings_file::load_settings_file(Main_window &window, int part)
+{
+    load_settings_file_common(window, part);
+    if (part == 2 && loaded && is_quor(window)) {
+        apply(window, "Audio settings: ", 16);
+        apply(window, "Audio chacked state: ", 17);
+        apply(window, "Mouse Mode: ", 2);
+        load_path.clear();
+        if (out.is_open())
+            out.close();
+    }
+}

@@ -1,0 +1,68 @@
+#include "switch/command_text.h"
+
+namespace command_text {
+
+namespace {
+
+// What formatting into a fixed buffer of that many bytes keeps.
+QByteArray fit_buffer(const QByteArray &text, int buffer_size)
+{
+    return text.left(buffer_size - 1);
+}
+
+// The text after a snprintf "%s": up to its first NUL.
+QByteArray c_string(const QByteArray &text)
+{
+    const qsizetype nul = text.indexOf('\0');
+    return nul < 0 ? text : text.left(nul);
+}
+
+} // namespace
+
+QString append_number(const QString &prefix, int n)
+{
+    return prefix + QString::number(n);
+}
+
+QByteArray string_to_hex(const QByteArray &text)
+{
+    return text.toHex();
+}
+
+QByteArray command_to_bytes(QByteArray &command)
+{
+    command.append('\r');
+    return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command)).toLatin1());
+}
+
+QByteArray qstring_command_to_bytes(QString &command)
+{
+    command.append(QChar(0x0D));
+    return QByteArray::fromHex(string_to_hex(command.toUtf8()));
+}
+
+QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteArray &x,
+                                          const QByteArray &y, const QByteArray &name)
+{
+    const QByteArray command = "//MM C" + c_string(marker) + ' ' + c_string(x) + ' ' + c_string(y)
+        + ' ' + c_string(name) + ' ';
+    return fit_buffer(command, 100);
+}
+
+QByteArray custom_movement_file_command(int n, const QByteArray &x, const QByteArray &y,
+                                        const QByteArray &name)
+{
+    QByteArray command = fit_buffer("//MM C" + QByteArray::number(n) + ' ' + c_string(x) + ' '
+                                        + c_string(y) + ' ' + c_string(name),
+                                    50);
+    QByteArray folded;
+    folded.reserve(command.size());
+    for (const char c : command) {
+        if (c == ' ' && folded.endsWith(' '))
+            continue;
+        folded.append(c);
+    }
+    return folded;
+}
+
+} // namespace command_text

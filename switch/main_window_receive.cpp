@@ -1,0 +1,238 @@
+// What the switch sends: the serial receive buffer with its 1000 ms parse
+// timer, the UDP path, the terminal and the unasked notices.
+
+#include "app/main_window.h"
+
+#include "app/log.h"
+#include "app/messages.h"
+
+#include <QComboBox>
+#include <QNetworkDatagram>
+#include <QSerialPort>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <exception>
+
+namespace {
+
+// A chunk is cut at its first NUL byte and read as UTF-8.
+QString decode_chunk(const QByteArray &bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+const QByteArray layout_saved_notice("Saving horizontal dimension as");
+
+} // namespace
+
+void Main_window::append_to_terminal(const QString &chunk)
+{
+    // Appending at the end shows the same text as re-setting the whole
+    // terminal to its text and the chunk, at a cost that does not grow with
+    // the terminal.
+    QTextCursor cursor(w.textEdit_Main_Terminal->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(chunk);
+    scroll_Cursor_to_the_end();
+    QTimer::singleShot(100, this, &Main_window::scroll_Cursor_to_the_end);
+}
+
+void Main_window::scroll_Cursor_to_the_end()
+{
+    QTextCursor cursor = w.textEdit_Main_Terminal->textCursor();
+    cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor);
+    w.textEdit_Main_Terminal->setTextCursor(cursor);
+    w.textEdit_Main_Terminal->ensureCursorVisible();
+}
+
+void Main_window::serialRecieve()
+{
+    if (!serial_port)
+        return;
+    const QString chunk = decode_chunk(serial_port->readAll());
+    check_connection_reply(chunk.toUtf8());
+    // Tested before the append: the buffer may pass 1000 characters by one chunk.
+    if (buff.size() > 1000)
+        buff.clear();
+    buff += chunk;
+    check_layout_saved(buff.toUtf8());
+    const QByteArray buffer_text = buff.toUtf8();
+    set_controls_from_buffer(buffer_text);
+    set_KM_control_from_buffer(buffer_text);
+    set_USB_control_from_buffer(buffer_text);
+    append_to_terminal(chunk);
+    if (information_requested) {
+        information_requested = false;
+        QTimer::singleShot(1000, this, &Main_window::get_data_from_Dralo_by_serial_port);
+    }
+    if (layout_saved) {
+        layout_saved = false;
+        notice_applied = false;
+        QTimer::singleShot(1000, this, &Main_window::set_current_layout_from_buff);
+    }
+    if (profile.audio)
+        set_audio_from_buffer(chunk.toUtf8());
+    // While an answer to "//rl" is awaited the buffer is kept whole.
+    if (!initial_requested && notice_applied) {
+        buff.clear();
+        notice_applied = false;
+    }
+}
+
+void Main_window::onReadyRead()
+{
+    if (!socket)
+        return;
+    while (socket && socket->hasPendingDatagrams())
+        take_udp_chunk(socket->receiveDatagram().data());
+}
+
+void Main_window::take_udp_chunk(const QByteArray &bytes)
+{
+    const QString chunk = decode_chunk(bytes);
+    const QByteArray text = chunk.toUtf8();
+    if (check_connection_reply(text))
+        append_to_terminal(chunk);
+    if (information_requested) {
+        information_data = text;
+        information_requested = false;
+    }
+    if (layout_requested) {
+        layout_data = text;
+        layout_requested = false;
+        if (layout_saved) {
+            layout_saved = false;
+            reread_layout_reporting_errors();
+        } else {
+            set_all_data_from_Dralo();
+        }
+    }
+    if (profile.udp_controls_notice_first) {
+        set_controls_from_buffer(text);
+        check_layout_saved(text);
+        set_KM_control_from_buffer(text);
+        set_USB_control_from_buffer(text);
+    } else {
+        check_layout_saved(text);
+        set_KM_control_from_buffer(text);
+        set_USB_control_from_buffer(text);
+        set_controls_from_buffer(text);
+    }
+    if (profile.audio)
+        set_audio_from_buffer(text);
+}
+
+void Main_window::get_data_from_Dralo_by_serial_port()
+{
+    const QByteArray buffer_text = buff.toUtf8();
+    information_data = buffer_text;
+    information_requested = false;
+    initial_data = buffer_text;
+    layout_requested = false;
+    layout_data = get_value_after_key("//FF", buffer_text);
+    set_all_data_from_Dralo();
+    initial_requested = false;
+    if (notice_applied) {
+        buff.clear();
+        notice_applied = false;
+    }
+}
+
+void Main_window::set_all_data_from_Dralo()
+{
+    send_on_change = false;
+    try {
+        set_information_from_Dralo();
+        set_initial_data_from_Dralo();
+        set_layout_from_Dralo();
+        buff.clear();
+        send_on_change = true;
+    } catch (const std::exception &) {
+        const QByteArray text("Setting data from Dralo error");
+        write_log(text);
+        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        write_enabled = true;
+        send_on_change = true;
+        refresh_enabled = true;
+    }
+}
+
+void Main_window::set_current_layout_from_buff()
+{
+    layout_data = buff.toUtf8();
+    layout_requested = false;
+    reread_layout_reporting_errors();
+    if (profile.disables_drag_after_layout_reread)
+        disable_drag();
+}
+
+void Main_window::reread_layout_reporting_errors()
+{
+    // A layout answer that cannot be decoded leaves the grid as it was and is
+    // reported like a failed full parse.
+    try {
+        set_layout_from_Dralo();
+    } catch (const std::exception &) {
+        const QByteArray text("Setting data from Dralo error");
+        write_log(text);
+        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+    }
+}
+
+void Main_window::check_layout_saved(const QByteArray &text)
+{
+    if (!text.contains(layout_saved_notice))
+        return;
+    layout_saved = true;
+    buff.clear();
+    send_current_layout_command();
+}
+
+void Main_window::set_controls_from_buffer(const QByteArray &text)
+{
+    const QByteArray value = get_value_after_key("**M", text);
+    if (value == "0")
+        return;
+    send_on_change = false;
+    set_combobox_from_string(w.comboBox_USB_Control, value);
+    set_combobox_from_string(w.comboBox_KM_Control, value);
+    if (profile.audio)
+        set_audio_from_text(value);
+    send_on_change = true;
+    notice_applied = true;
+}
+
+void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &notice_value,
+                                       const QByteArray &line_value)
+{
+    if (notice_value == "0" && line_value == "0")
+        return;
+    send_on_change = false;
+    if (notice_value != "0")
+        set_combobox_from_string(combo_box, notice_value);
+    if (line_value != "0")
+        set_combobox_from_string(combo_box, line_value);
+    send_on_change = true;
+    notice_applied = true;
+}
+
+void Main_window::set_KM_control_from_buffer(const QByteArray &text)
+{
+    // "**C" would also match "**CE"; such a text is skipped whole.
+    if (text.contains("**CE"))
+        return;
+    const QByteArray notice_value = get_value_after_key("**C", text);
+    const QByteArray line_value = get_value_after_key("Current KM Control: ", text);
+    apply_channel_notice(w.comboBox_KM_Control, notice_value, line_value);
+}
+
+void Main_window::set_USB_control_from_buffer(const QByteArray &text)
+{
+    const QByteArray notice_value = get_value_after_key("**U", text);
+    const QByteArray line_value = get_value_after_key("Current USB Control: ", text);
+    apply_channel_notice(w.comboBox_USB_Control, notice_value, line_value);
+}
