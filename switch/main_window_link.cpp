@@ -24,6 +24,14 @@ const char *const connected_indicator_style =
 const char *const disconnected_indicator_style =
     "background-color: red; border-radius: 10px; height: 20px; width: 20px;";
 
+// Commands still buffered would be lost with the port.
+void close_port_after_writes(QSerialPort *port)
+{
+    if (port->isOpen())
+        port->flush();
+    port->close();
+}
+
 void report(const QByteArray &text)
 {
     write_log(text);
@@ -39,7 +47,7 @@ void Main_window::connect_to_serial_port(const QByteArray &port_name)
             w.textEdit_Main_Terminal->clear();
         if (serial_port) {
             if (serial_port->isOpen()) {
-                serial_port->close();
+                close_port_after_writes(serial_port);
                 --serial_open_count;
             }
             delete serial_port;
@@ -71,7 +79,7 @@ void Main_window::close_serial_port()
         disable_comboboxes();
         if (serial_port->isOpen())
             --serial_open_count;
-        serial_port->close();
+        close_port_after_writes(serial_port);
         delete serial_port;
         serial_port = nullptr;
     } catch (const std::exception &) {
@@ -101,7 +109,7 @@ void Main_window::close_link_for_off()
     if (serial_port) {
         if (serial_port->isOpen())
             --serial_open_count;
-        serial_port->close();
+        close_port_after_writes(serial_port);
         delete serial_port;
         serial_port = nullptr;
     }
