@@ -347,11 +347,11 @@ def general_settings_group(model):
     controls = vbox(
         vspace(20, "Expanding"),
         hbox(label("KM Control:", policy("Expanding", "Expanding"), fixed(100, 25), font(12),
-                   sheet(CAPTION_SHEET), alignment(LEFT_VCENTER)),
+                   sheet(CAPTION_SHEET)),
              combo("comboBox_KM_Control", ["1", "2", "3", "4"], fixed(40, 20), font(12),
                    sheet(WHITE_INPUT_SHEET)),
              spacing=0, margins=(1, None, None, None)),
-        hbox(label("USB Control:  ", font(12), sheet(CAPTION_SHEET), alignment(LEFT_VCENTER)),
+        hbox(label("USB Control:  ", font(12)),
              combo("comboBox_USB_Control", ["1", "2", "3", "4"], fixed(40, 20), font(12),
                    sheet(WHITE_INPUT_SHEET)),
              spacing=0),
