@@ -48,8 +48,8 @@ border: 2.5px solid rgb(77, 156, 238);
 border-radius: 10px;
 }"""
 GROUP_FRAME_SHEET = "border: 2px solid rgb(77, 156, 238);\nborder-radius: 13px;"
-# "solidrgba" is how the sheet has always read; the border part is dropped by
-# the style sheet parser, the colour applies.
+# "solidrgba" is how these sheets have always read; kept so, they still keep
+# the group frames' blue border off the captions inside them.
 CAPTION_SHEET = "border: 5px solidrgba(255, 255, 255, 0);\ncolor: rgb(0, 0, 0);"
 WHITE_INPUT_SHEET = CAPTION_SHEET + "\nbackground-color: rgb(255, 255, 255);;"
 PARKING_FRAME_SHEET = "border: 5px solidrgba(255, 255, 255, 0);\nbackground-color: rgb(210, 210, 210);"
