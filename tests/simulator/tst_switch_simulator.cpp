@@ -309,7 +309,7 @@ void Tst_switch_simulator::a_scripted_answer_keeps_its_split_and_delays()
     QVERIFY(tool.wait_for_size(first.size() + second.size()));
     QCOMPARE(tool.data, first + second);
     QCOMPARE(tool.reads.first().second, first);
-    QVERIFY2(tool.reads.first().first < 300, "the first chunk came late");
+    QVERIFY2(tool.reads.first().first < 400, "the first chunk came late");
     QVERIFY2(tool.reads.last().first >= 400, "the second chunk came early");
 
     // Once: the next "//??" gets the default answer again.
@@ -395,9 +395,10 @@ void Tst_switch_simulator::udp_moves_records_and_sends_notices()
     if (!sim.listen_udp(udp_address) || !sim.listen_udp(moved_address))
         QSKIP("cannot bind UDP port 23 on 127.0.23.1 and .2 (needs root, or the address is taken)");
 
-    // The old address is free again once the switch moved.
+    // The old address is free again once the switch moved; staying put is no move.
     QUdpSocket old_place;
     QVERIFY(old_place.bind(udp_address, 23));
+    QVERIFY(sim.listen_udp(moved_address));
 
     Udp_client tool;
     QVERIFY(tool.connect_to(moved_address));

@@ -51,7 +51,7 @@ QByteArray resolution_token(int n)
     return QByteArray::number(n);
 }
 
-bool same_peer(const sockaddr_in &a, const sockaddr_in &b)
+bool same_endpoint(const sockaddr_in &a, const sockaddr_in &b)
 {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
@@ -114,6 +114,7 @@ struct Switch_simulator::Impl
     int next_link = 1;
 
     int udp_fd = -1;
+    sockaddr_in udp_local{};
     quint64 udp_generation = 0;
     sockaddr_in udp_peer{};
     bool udp_has_peer = false;
@@ -363,7 +364,7 @@ void Switch_simulator::Impl::take_command(int link, const sockaddr_in &peer,
         return;
     if (link == udp_link && coalesce_ms > 0) {
         for (Output &output : outputs) {
-            if (output.mergeable && output.link == udp_link && same_peer(output.peer, peer)) {
+            if (output.mergeable && output.link == udp_link && same_endpoint(output.peer, peer)) {
                 output.bytes += text;
                 return;
             }
@@ -602,13 +603,18 @@ bool Switch_simulator::listen_udp(const QHostAddress &address, quint16 port)
     const quint32 ip = address.toIPv4Address(&ipv4);
     if (!ipv4)
         return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(port);
     local.sin_addr.s_addr = htonl(ip);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->udp_fd >= 0 && same_endpoint(d->udp_local, local))
+            return true;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         ::close(fd);
         return false;
@@ -617,6 +623,7 @@ bool Switch_simulator::listen_udp(const QHostAddress &address, quint16 port)
     if (d->udp_fd >= 0)
         ::close(d->udp_fd);
     d->udp_fd = fd;
+    d->udp_local = local;
     ++d->udp_generation;
     d->udp_has_peer = false;
     d->drop_outputs(udp_link);

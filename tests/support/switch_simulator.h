@@ -18,8 +18,20 @@
 // received byte for byte. A test replaces an answer with a script to send
 // exactly the text a case needs.
 //
+// Obeyed: "//c" n, "//u" n (1-4), "//D" n (2-4), "//o0"/"//o1", "//ks"/"//km",
+// "//CE " c " " n (n 1-13), "//MP " x " " y (0-100), "//B0"/"//B1",
+// "//MM C" ["C"] k " " X " " Y " " NAME [" "] (X, Y 1-500), "//a 0", "//a f",
+// "//a x", "//a" " 1".." 4", the topology "//" ("FF0" c "B" nn)..., "//R" and
+// "//F". A malformed or out-of-range command is recorded and ignored.
+//
 // Links are numbered: UDP is link 0, the pseudo-terminals are 1, 2, ... in the
 // order open_pty made them (numbers are never reused).
+//
+//   Switch_simulator sim;
+//   qputenv("BRISALON_SERIAL_PORTS", sim.open_pty().toUtf8());
+//   ... make the window ...
+//   QVERIFY(wait_until([&] { return sim.command_count() >= 3; }));
+//   QCOMPARE(sim.commands(), (QByteArrayList{"//rl\r", "//??\r", "//BP\r"}));
 class Switch_simulator
 {
 public:
@@ -90,22 +102,29 @@ public:
 
     // Opens a raw pseudo-terminal and returns the path for QSerialPort::setPortName.
     // The simulator keeps a slave open itself, so the tool may close and reopen
-    // the port freely. Returns "" on failure.
+    // the port freely; but what is sent while the tool's port is closed waits in
+    // the pseudo-terminal and reaches the tool when it opens again (a real port
+    // would lose it). Returns "" on failure.
     QString open_pty();
     QString pty_path(int link) const;
-    // Closes the pseudo-terminal as an unplugged adapter would: the tool's port
-    // sees the hang-up. Without an argument, every one.
+    // Closes the pseudo-terminal as an unplugged adapter would. On Linux the
+    // tool's open QSerialPort then reports ReadError over and over (its reads
+    // return nothing) until it is closed. Without an argument, every one. The
+    // destructor closes them too: destroy the tool first.
     void close_pty();
     void close_pty(int link);
 
     // Binds the UDP switch (IPv4 loopback, e.g. 127.0.0.2) and answers each
-    // datagram's sender. Called again, it moves there; on failure the old binding
-    // stays and false is returned. Port 23 needs root.
+    // datagram's sender. Called again with another address, it moves there; on
+    // failure the old binding stays and false is returned. Port 23 needs root,
+    // and two simulators cannot share an address: pick one per suite.
     bool listen_udp(const QHostAddress &address, quint16 port = 23);
     void close_udp();
     // Default answers to commands arriving within this window go out as one
     // datagram (the tool takes its first datagram as all the answers). 0: one
-    // datagram per answer. Default 30 ms. Scripted chunks are never merged.
+    // datagram per answer. Default 30 ms. Scripted chunks are never merged: to
+    // change one answer inside the merged datagram, script the first query with
+    // the whole text (see default_answer) and silence the others.
     void set_udp_coalesce_ms(int ms);
 
     State state() const;
