@@ -81,6 +81,8 @@ void Modal_driver::handle(QPointer<QWidget> widget)
         return;
     if (auto *box = qobject_cast<QMessageBox *>(widget.data())) {
         messages.append({box->windowTitle(), box->text(), box->icon(), box->isModal()});
+        if (message_observer)
+            message_observer(messages.last());
         if (box->isModal()) {
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             if (ok)

@@ -46,6 +46,8 @@ public:
 
     QList<Message> messages;
     int dialogs_seen = 0;
+    // Told of every message box as it is recorded.
+    std::function<void(const Message &)> message_observer;
 
     // Clicks the push button with that object name inside the widget.
     static void click(QWidget *dialog, const QString &button_object_name);
