@@ -1,8 +1,11 @@
 // A switch without hardware, for trying the tool by hand:
-//   brisalon_simulator --pty-link /tmp/dralo            (serial: set BRISALON_SERIAL_PORTS=/tmp/dralo)
-//   brisalon_simulator --udp 127.0.0.2                  (the switch on UDP port 23, needs root)
-// Each device option adds one device; they combine. Serves until SIGINT or SIGTERM.
+//   brisalon_simulator --pty-link /tmp/dralo   (serial: set BRISALON_SERIAL_PORTS=/tmp/dralo)
+//   brisalon_simulator --module 127.0.0.2      (TCP/IP: set BRISALON_BROADCAST_ADDRESS=127.0.0.1)
+//   brisalon_simulator --udp 127.0.0.2         (the switch alone on UDP port 23)
+// Each device option adds one device; they combine. UDP needs root. Serves
+// until SIGINT or SIGTERM.
 
+#include "tests/support/ketra_module_simulator.h"
 #include "tests/support/switch_simulator.h"
 
 #include <QCommandLineParser>
@@ -13,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -95,23 +99,31 @@ int main(int argc, char *argv[])
     const QCommandLineOption udp_option(
         "udp", "Serve the switch on UDP port 23 at <address> (a loopback address such as 127.0.0.2).",
         "address");
+    const QCommandLineOption module_option(
+        "module",
+        "Serve a Ketra module at <address> (discovery on 127.0.0.1 port 1901) with the switch "
+        "behind it on UDP port 23; the switch follows the module's address when it changes.",
+        "address");
     const QCommandLineOption model_option(
         "model", "The switch model: nelo, vasq or quor (default quor; only the Quor routes audio).",
         "model", "quor");
     const QCommandLineOption quiet_option("quiet", "Do not print the commands received.");
-    parser.addOptions({pty_option, udp_option, model_option, quiet_option});
+    parser.addOptions({pty_option, udp_option, module_option, model_option, quiet_option});
     parser.process(app);
 
     const QStringList pty_links = parser.values(pty_option);
-    const QStringList udp_addresses = parser.values(udp_option);
-    if (pty_links.isEmpty() && udp_addresses.isEmpty()) {
-        std::fprintf(stderr, "Nothing to serve: give --pty-link <path> and/or --udp <address>.\n");
+    QStringList udp_addresses = parser.values(udp_option);
+    const QStringList module_addresses = parser.values(module_option);
+    if (pty_links.isEmpty() && udp_addresses.isEmpty() && module_addresses.isEmpty()) {
+        std::fprintf(stderr,
+                     "Nothing to serve: give --pty-link <path>, --module <address> or --udp <address>.\n");
         return 2;
     }
-    if (udp_addresses.size() > 1) {
-        std::fprintf(stderr, "The switch has one network address: give --udp once.\n");
+    if (udp_addresses.size() + module_addresses.size() > 1) {
+        std::fprintf(stderr, "The switch has one network address: give --module or --udp once.\n");
         return 2;
     }
+    udp_addresses += module_addresses;
 
     Switch_simulator simulator;
     const QString model = parser.value(model_option).toLower();
@@ -148,6 +160,31 @@ int main(int argc, char *argv[])
             status = 1;
         } else {
             std::printf("udp: %s port 23\n", qPrintable(address.toString()));
+        }
+    }
+    std::unique_ptr<Ketra_module_simulator> module;
+    if (status == 0 && !module_addresses.isEmpty()) {
+        Ketra_module_simulator::Module record;
+        record.address = QHostAddress(module_addresses.first()).toString();
+        record.MAC = QByteArray::fromHex("020000000001");
+        record.name = "Ketra-Sim";
+        record.username = "admin";
+        record.password = "admin";
+        module = std::make_unique<Ketra_module_simulator>(QList<Ketra_module_simulator::Module>{record});
+        // The switch sits behind the module: it moves with it.
+        module->on_address_changed([&simulator](int, const QString &, const QString &new_address) {
+            if (!simulator.listen_udp(QHostAddress(new_address)))
+                std::fprintf(stderr, "Could not move the switch to %s:23\n", qPrintable(new_address));
+            else
+                std::printf("udp: moved to %s port 23\n", qPrintable(new_address));
+        });
+        QString error;
+        if (!module->start(&error, 2000)) {
+            std::fprintf(stderr, "Could not start the Ketra module: %s\n", qPrintable(error));
+            status = 1;
+        } else {
+            std::printf("module: %s, name Ketra-Sim, user admin, password admin\n",
+                        qPrintable(record.address));
         }
     }
     if (status != 0) {
