@@ -1,5 +1,7 @@
 #include "tests/support/ketra_module_simulator.h"
 
+#include "app/platform.h"
+
 #include <QDebug>
 #include <QStringList>
 
@@ -81,7 +83,7 @@ bool checksum_holds(const QByteArray &packet)
     return !packet.isEmpty() && sum_after_first(packet.left(packet.size() - 1)) == packet.back();
 }
 
-int bound_socket(const QString &address, quint16 port, QString *error)
+int bound_socket(const QString &address, quint16 port, QString *error, int *error_number = nullptr)
 {
     const std::optional<in_addr> parsed = parse_address(address);
     if (!parsed) {
@@ -98,6 +100,8 @@ int bound_socket(const QString &address, quint16 port, QString *error)
     where.sin_port = htons(port);
     where.sin_addr = *parsed;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0) {
+        if (error_number)
+            *error_number = errno;
         *error = address + u':' + QString::number(port) + QStringLiteral(": ")
                  + QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd);
@@ -172,7 +176,8 @@ Ketra_module_simulator::Ketra_module_simulator(const QList<Module> &modules,
                                                const QString &listen_address)
     : d(std::make_unique<Impl>())
 {
-    d->listen_address = listen_address;
+    d->listen_address =
+        listen_address.isEmpty() ? platform::broadcast_address().toString() : listen_address;
     for (const Module &module : modules)
         d->modules.push_back(Impl::Live_module{module, -1, 0, 0, std::nullopt});
 }
@@ -203,8 +208,9 @@ bool Ketra_module_simulator::start(QString *error, int wait_ms)
     QString reason;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     for (;;) {
-        d->listen_fd = bound_socket(d->listen_address, 1901, &reason);
-        if (d->listen_fd >= 0 || errno != EADDRINUSE || Clock::now() >= deadline)
+        int error_number = 0;
+        d->listen_fd = bound_socket(d->listen_address, 1901, &reason, &error_number);
+        if (d->listen_fd >= 0 || error_number != EADDRINUSE || Clock::now() >= deadline)
             break;
         // Another suite's modules are on the port; there is nothing to wait on
         // across processes but the port itself.

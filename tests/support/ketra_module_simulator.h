@@ -69,8 +69,9 @@ public:
     using Address_changed =
         std::function<void(int module, const QString &old_address, const QString &new_address)>;
 
+    // An empty listen address: where the tool broadcasts (platform::broadcast_address()).
     explicit Ketra_module_simulator(const QList<Module> &modules,
-                                    const QString &listen_address = QStringLiteral("127.0.0.1"));
+                                    const QString &listen_address = QString());
     ~Ketra_module_simulator();
     Ketra_module_simulator(const Ketra_module_simulator &) = delete;
     Ketra_module_simulator &operator=(const Ketra_module_simulator &) = delete;
