@@ -158,6 +158,7 @@ protected:
     void list_serial_ports_into_combobox();
 
     // receive paths
+    void take_serial_chunk(const QByteArray &bytes);
     void take_udp_chunk(const QByteArray &bytes);
     void append_to_terminal(const QString &chunk);
     void set_all_data_from_Dralo();

@@ -51,9 +51,13 @@ void Main_window::scroll_Cursor_to_the_end()
 
 void Main_window::serialRecieve()
 {
-    if (!serial_port)
-        return;
-    const QString chunk = decode_chunk(serial_port->readAll());
+    if (serial_port)
+        take_serial_chunk(serial_port->readAll());
+}
+
+void Main_window::take_serial_chunk(const QByteArray &bytes)
+{
+    const QString chunk = decode_chunk(bytes);
     check_connection_reply(chunk.toUtf8());
     // Tested before the append: the buffer may pass 1000 characters by one chunk.
     if (buff.size() > 1000)

@@ -3,37 +3,550 @@
 
 #include "tests/support/window_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+// Waits until the commands after the given count are exactly these (with
+// time for anything more to arrive).
+bool received_after(Window_fixture &f, int before, const QList<QByteArray> &expected,
+                    int timeout_ms = 4000)
+{
+    if (!f.wait_for_commands(before + int(expected.size()), timeout_ms))
+        return false;
+    QTest::qWait(150);
+    const QList<QByteArray> got = f.commands().mid(before);
+    if (got != expected) {
+        qWarning() << "received" << got << "expected" << expected;
+        return false;
+    }
+    return true;
+}
+
+QList<QByteArray> query_set()
+{
+    return {"//rl", "//??", "//BP"};
+}
+
+// Moves a table item the way the table's own internal drop does.
+void drag_item(QTableWidget *table, int from_row, int from_column, int to_row, int to_column)
+{
+    QMetaObject::invokeMethod(table->window(), "on_tableWidget_cellPressed",
+                              Q_ARG(int, from_row), Q_ARG(int, from_column));
+    QTableWidgetItem *item = table->takeItem(from_row, from_column);
+    table->setItem(to_row, to_column, item);
+}
+
+} // namespace
 
 class Tst_serial_session : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
+
     void nelo_start_fills_the_pages();
+    void combo_change_sends_its_command_data();
+    void combo_change_sends_its_command();
+    void buttons_send_their_commands();
+    void factory_reset_data();
+    void factory_reset();
+    void notices_data();
+    void notices();
+    void saved_layout_is_read_again();
+    void buffer_is_emptied_past_1000_characters_data();
+    void buffer_is_emptied_past_1000_characters();
+    void answers_after_the_parse_window_are_not_parsed();
+    void custom_setting_submit_and_refresh();
+    void custom_setting_input_checks_data();
+    void custom_setting_input_checks();
+    void selector_on_a_short_label_keeps_the_program();
+    void layout_drag_and_submit();
+    void layout_drop_onto_a_channel_is_undone();
+    void layout_submit_refuses_apart_displays();
+    void port_change_and_off_on();
+    void unplugged_adapter();
+    void quor_query_set_ends_with_audio_query();
+
+private:
+    std::unique_ptr<Window_fixture> f;
+    void start(const QByteArray &model = "Nelo", int ports = 1);
 };
+
+void Tst_serial_session::init()
+{
+    f.reset();
+}
+
+void Tst_serial_session::start(const QByteArray &model, int ports)
+{
+    f = std::make_unique<Window_fixture>();
+    f->start(model, ports);
+    QVERIFY(f->wait_until_filled());
+    QTest::qWait(100);
+}
 
 void Tst_serial_session::nelo_start_fills_the_pages()
 {
-    Window_fixture f;
-    f.start("Nelo");
-    QVERIFY(f.wait_until_filled());
-    // The combo box's slot and the constructor each send the query set.
-    QCOMPARE(f.commands().mid(0, 6),
-             (QList<QByteArray>{"//rl", "//??", "//BP", "//rl", "//??", "//BP"}));
-    QCOMPARE(f.find<QLabel>("label_Current_Hotkey_Trigger_Data")->text(), QStringLiteral("Scroll Lock"));
-    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("50"));
-    QCOMPARE(f.find<QComboBox>("comboBox_Select_active_port")->currentIndex(), 2);
-    QCOMPARE(f.find<QComboBox>("comboBox_mouse_movement_resolution_setting_3")->currentText(),
+    start();
+    // The combo box's slot and the constructor each send the query set, and
+    // filling the pages sends nothing.
+    QCOMPARE(f->commands(), query_set() + query_set());
+    QCOMPARE(f->find<QLabel>("label_Current_Hotkey_Trigger_Data")->text(), QStringLiteral("Scroll Lock"));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("50"));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_y")->text(), QStringLiteral("50"));
+    QCOMPARE(f->find<QComboBox>("comboBox_Select_active_port")->currentIndex(), 2);
+    QCOMPARE(f->find<QComboBox>("comboBox_Enable_or_Disable_Cursor_Roll")->currentIndex(), 1);
+    QCOMPARE(f->find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 0);
+    QCOMPARE(f->find<QComboBox>("comboBox_mouse_movement_resolution_setting_2")->currentText(),
+             QStringLiteral("4K"));
+    QCOMPARE(f->find<QComboBox>("comboBox_mouse_movement_resolution_setting_3")->currentText(),
              QStringLiteral("SLOW"));
-    QCOMPARE(f.find<QLabel>("label_Custom_2")->text(), QStringLiteral("200 200 MEDIUM"));
-    QVERIFY(!f.find<QPushButton>("pushButton_ON_Beep")->isEnabled());
-    auto *table = f.find<QTableWidget>("tableWidget");
-    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("Channel 4"));
+    QCOMPARE(f->find<QComboBox>("comboBox_mouse_movement_resolution_setting_1")->count(), 13);
+    QCOMPARE(f->find<QLabel>("label_Custom_2")->text(), QStringLiteral("200 200 MEDIUM"));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_Mouse_Movement_Name")->text(), QStringLiteral("SLOW"));
+    QVERIFY(!f->find<QPushButton>("pushButton_ON_Beep")->isEnabled());
+    QVERIFY(f->find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
+    QVERIFY(f->find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green"));
+    QVERIFY(!f->find<QPushButton>("pushButton_ON_Connection")->isEnabled());
+    QVERIFY(f->find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
+    QVERIFY(f->find<QTextEdit>("textEdit_Main_Terminal")->toPlainText().contains("KM Port Limit: 4"));
+    auto *table = f->find<QTableWidget>("tableWidget");
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+}
+
+void Tst_serial_session::combo_change_sends_its_command_data()
+{
+    QTest::addColumn<QByteArray>("combo_box");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("KM Control") << QByteArray("comboBox_KM_Control") << 1 << QByteArray("//c2");
+    QTest::newRow("USB Control") << QByteArray("comboBox_USB_Control") << 3 << QByteArray("//u4");
+    QTest::newRow("Relative Mode") << QByteArray("comboBox_Select_Display_Mode") << 1 << QByteArray("//km");
+    QTest::newRow("Cursor Rolling Off") << QByteArray("comboBox_Enable_or_Disable_Cursor_Roll") << 0
+                                        << QByteArray("//o0");
+    QTest::newRow("Ports 1 and 2") << QByteArray("comboBox_Select_active_port") << 0 << QByteArray("//D2");
+    QTest::newRow("Ports 1, 2, and 3") << QByteArray("comboBox_Select_active_port") << 1
+                                       << QByteArray("//D3");
+    QTest::newRow("third custom name on channel 2")
+        << QByteArray("comboBox_mouse_movement_resolution_setting_2") << 11 << QByteArray("//CE 2 12");
+    QTest::newRow("1080p on channel 4") << QByteArray("comboBox_mouse_movement_resolution_setting_4")
+                                        << 0 << QByteArray("//CE 4 1");
+}
+
+void Tst_serial_session::combo_change_sends_its_command()
+{
+    QFETCH(QByteArray, combo_box);
+    QFETCH(int, index);
+    QFETCH(QByteArray, command);
+    start();
+    const int before = f->simulator.command_count();
+    auto *combo = f->find<QComboBox>(combo_box.constData());
+    combo->setCurrentIndex(index);
+    QVERIFY(received_after(*f, before, {command}));
+    QCOMPARE(f->simulator.received().last().bytes, command + '\r');
+
+    auto *table = f->find<QTableWidget>("tableWidget");
+    if (command == "//D2") {
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Channel 3\nINACTIVE"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("Channel 4\nINACTIVE"));
+        QCOMPARE(table->item(0, 3)->background(), QBrush(Qt::gray, Qt::SolidPattern));
+    } else if (command == "//D3") {
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Channel 3"));
+        QCOMPARE(table->item(0, 2)->background(), QBrush(Qt::blue, Qt::SolidPattern));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("Channel 4\nINACTIVE"));
+    }
+}
+
+void Tst_serial_session::buttons_send_their_commands()
+{
+    start();
+    int before = f->simulator.command_count();
+    auto *x = f->find<QLineEdit>("lineEdit_MouseParking_x");
+    auto *y = f->find<QLineEdit>("lineEdit_MouseParking_y");
+    x->setText(QStringLiteral("150"));
+    QMetaObject::invokeMethod(f->window.get(), "on_lineEdit_MouseParking_x_editingFinished");
+    QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Mouse Parking Range is between 0-100")});
+    y->setText(QStringLiteral("30"));
+    f->find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    // Out of range, and sent all the same.
+    QVERIFY(received_after(*f, before, {"//MP 150 30"}));
+
+    x->clear();
+    QMetaObject::invokeMethod(f->window.get(), "on_lineEdit_MouseParking_x_editingFinished");
+    QCOMPARE(f->driver.messages.size(), 1);
+    before = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    QVERIFY(received_after(*f, before, {"//MP  30"}));
+
+    auto *beep_on = f->find<QPushButton>("pushButton_ON_Beep");
+    auto *beep_off = f->find<QPushButton>("pushButton_OFF_Beep");
+    before = f->simulator.command_count();
+    beep_off->click();
+    QVERIFY(beep_on->isEnabled());
+    QVERIFY(!beep_off->isEnabled());
+    beep_on->click();
+    QVERIFY(!beep_on->isEnabled());
+    f->find<QPushButton>("pushButton_Soft_Reset")->click();
+    QVERIFY(received_after(*f, before, {"//B0", "//B1", "//R"}));
+}
+
+void Tst_serial_session::factory_reset_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("confirmed") << "pushButton_OK";
+    QTest::newRow("refused") << "pushButton_Cancel";
+    QTest::newRow("closed") << "close";
+}
+
+void Tst_serial_session::factory_reset()
+{
+    QFETCH(QString, answer);
+    start();
+    const int before = f->simulator.command_count();
+    if (answer == "close")
+        f->driver.close_next();
+    else
+        f->driver.click_next(answer);
+    f->find<QPushButton>("pushButton_Factory_Reset")->click();
+    if (answer != "pushButton_OK") {
+        QTest::qWait(300);
+        QCOMPARE(f->simulator.command_count(), before);
+        return;
+    }
+    QVERIFY(received_after(*f, before, {"//F"}));
+    const qint64 reset_at = f->simulator.received().last().at_ms;
+    // The serial link waits 2500 ms before reading the switch again.
+    QVERIFY(f->wait_for_commands(before + 4, 4000));
+    const qint64 query_at = f->simulator.received().at(before + 1).at_ms;
+    QVERIFY2(query_at - reset_at >= 2200 && query_at - reset_at < 3200,
+             qPrintable(QString::number(query_at - reset_at)));
+    QCOMPARE(f->commands().mid(before + 1), query_set());
+}
+
+void Tst_serial_session::notices_data()
+{
+    QTest::addColumn<QByteArray>("notice");
+    QTest::addColumn<int>("km_index");
+    QTest::addColumn<int>("usb_index");
+    QTest::newRow("**M sets both") << QByteArray("**M2\n") << 1 << 1;
+    QTest::newRow("**M 0 sets nothing") << QByteArray("**M0\n") << 0 << 0;
+    QTest::newRow("**M with nothing after it") << QByteArray("**M\n") << 0 << 0;
+    QTest::newRow("**C") << QByteArray("**C3\n") << 2 << 0;
+    QTest::newRow("**CE hides the KM line") << QByteArray("**CE 1 2\nCurrent KM Control: 2\n") << 0 << 0;
+    QTest::newRow("**U then the USB line wins") << QByteArray("**U3\nCurrent USB Control: 2\n") << 0 << 1;
+    QTest::newRow("value that is no number") << QByteArray("**Cx\n") << 0 << 0;
+}
+
+void Tst_serial_session::notices()
+{
+    QFETCH(QByteArray, notice);
+    QFETCH(int, km_index);
+    QFETCH(int, usb_index);
+    start();
+    const int before = f->simulator.command_count();
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    auto *usb = f->find<QComboBox>("comboBox_USB_Control");
+    f->simulator.send_unasked(notice);
+    QVERIFY(wait_until([&] {
+        return f->find<QTextEdit>("textEdit_Main_Terminal")->toPlainText().trimmed().endsWith(
+            QString::fromUtf8(notice).trimmed());
+    }));
+    QTest::qWait(100);
+    QCOMPARE(km->currentIndex(), km_index);
+    QCOMPARE(usb->currentIndex(), usb_index);
+    // The switch's own notice is not sent back to it.
+    QCOMPARE(f->simulator.command_count(), before);
+    // While the buffer holds "**CE", no "**C" in it is read.
+    if (notice.contains("**CE"))
+        return;
+    // Otherwise a later notice is read from what follows.
+    f->simulator.send_unasked("**C4\n");
+    QVERIFY(wait_until([km] { return km->currentIndex() == 3; }));
+}
+
+void Tst_serial_session::saved_layout_is_read_again()
+{
+    start();
+    auto *table = f->find<QTableWidget>("tableWidget");
+    QMetaObject::invokeMethod(f->window.get(), "on_tableWidget_cellPressed", Q_ARG(int, 0), Q_ARG(int, 0));
+    QVERIFY(table->dragEnabled());
+    const int before = f->simulator.command_count();
+    Switch_simulator::State state = f->simulator.state();
+    state.cells = {5, 6, 7, 8};
+    f->simulator.set_state(state);
+    f->simulator.send_unasked("Saving horizontal dimension as 4\n");
+    QVERIFY(received_after(*f, before, {"//BP"}));
+    QVERIFY(wait_until([table] { return table->item(1, 0) != nullptr; }, 2500));
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY(!table->item(0, column));
+        QCOMPARE(table->item(1, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+    }
+    // The Nelo window switches dragging off after the re-read.
+    QVERIFY(!table->dragEnabled());
+}
+
+void Tst_serial_session::buffer_is_emptied_past_1000_characters_data()
+{
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("port_index");
+    // The first chunk's stale port limit is parsed only while the buffer keeps it.
+    QTest::newRow("kept whole below 1000") << 900 << 0;
+    QTest::newRow("emptied past 1000") << 1100 << 2;
+}
+
+void Tst_serial_session::buffer_is_emptied_past_1000_characters()
+{
+    QFETCH(int, padding);
+    QFETCH(int, port_index);
+    start();
+    const QByteArray stale = QByteArray(padding, '.') + "\nKM Port Limit: 2\n";
+    const QByteArray answers = f->simulator.default_answer("//rl")
+        + f->simulator.default_answer("//??") + f->simulator.default_answer("//BP");
+    f->simulator.script("//rl", {{0, stale}, {300, answers}}, true);
+    f->simulator.silence("//??", true);
+    f->simulator.silence("//BP", true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    auto *ports = f->find<QComboBox>("comboBox_Select_active_port");
+    QTest::qWait(1600);
+    QCOMPARE(ports->currentIndex(), port_index);
+    QVERIFY(f->driver.messages.isEmpty());
+}
+
+void Tst_serial_session::answers_after_the_parse_window_are_not_parsed()
+{
+    start();
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    f->simulator.set_state(state);
+    f->simulator.script("//BP", {{1500, f->simulator.default_answer("//BP")}}, true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(wait_until([this] { return !f->driver.messages.isEmpty(); }, 3000));
+    // No "//FF" in the buffer at parse time: the layout cannot be decoded,
+    // while the other answers were applied.
+    QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
+    QCOMPARE(f->driver.messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(f->find<QLabel>("label_Current_Hotkey_Trigger_Data")->text(), QStringLiteral("Pause"));
+    QVERIFY(read_log().contains("Setting data from Dralo error   "));
+    // Writing and sending work again afterwards.
+    const int before = f->simulator.command_count();
+    f->find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
+    QVERIFY(wait_until([this, before] { return f->commands().mid(before).contains("//c3"); }));
+}
+
+void Tst_serial_session::custom_setting_submit_and_refresh()
+{
+    start();
+    auto *selector = f->find<QComboBox>("comboBox_number_of_setting");
+    selector->setCurrentIndex(2);
+    QCOMPARE(f->find<QLineEdit>("lineEdit_Mouse_Movement_X")->text(), QStringLiteral("300"));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_Mouse_Movement_Name")->text(), QStringLiteral("FAST"));
+    f->find<QLineEdit>("lineEdit_Mouse_Movement_Name")->setText(QStringLiteral("Quick"));
+    f->find<QLineEdit>("lineEdit_Mouse_Movement_X")->setText(QStringLiteral("120"));
+    f->find<QLineEdit>("lineEdit_Mouse_Movement_Y")->setText(QStringLiteral("45"));
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings")->click();
+    QVERIFY(f->driver.messages.isEmpty());
+    // The name items follow the typed name at once.
+    for (int k = 1; k <= 4; ++k)
+        QCOMPARE(f->find<QComboBox>(
+                     QByteArray("comboBox_mouse_movement_resolution_setting_" + QByteArray::number(k)))
+                     ->itemText(11),
+                 QStringLiteral("Quick"));
+    QVERIFY(f->wait_for_commands(before + 1));
+    QCOMPARE(f->simulator.received().at(before).bytes, QByteArray("//MM C3 120 45 Quick \r"));
+    const qint64 submit_at = f->simulator.received().at(before).at_ms;
+    QVERIFY(received_after(*f, before, QList<QByteArray>{"//MM C3 120 45 Quick "} + query_set(), 3000));
+    const qint64 refresh_at = f->simulator.received().at(before + 1).at_ms;
+    QVERIFY2(refresh_at - submit_at >= 750 && refresh_at - submit_at < 1300,
+             qPrintable(QString::number(refresh_at - submit_at)));
+    // The switch's record replaces the typed name.
+    auto *labels = f->find<QLabel>("label_Custom_3");
+    QVERIFY(wait_until([labels] { return labels->text() == QStringLiteral("120 045 Quick"); }, 3000));
+    QCOMPARE(f->find<QComboBox>("comboBox_mouse_movement_resolution_setting_1")->count(), 13);
+}
+
+void Tst_serial_session::custom_setting_input_checks_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("name and X empty") << 0 << "" << "" << "5" << "Enter name of setting";
+    QTest::newRow("X empty") << 0 << "A" << "" << "5" << "Enter X for setting";
+    QTest::newRow("Y empty") << 0 << "A" << "5" << "" << "Enter Y for setting";
+    QTest::newRow("clash with another setting's name") << 0 << "turbo" << "5" << "5"
+                                                       << "This custom name already exists";
+    QTest::newRow("clash with a fixed item") << 0 << "4k" << "5" << "5"
+                                             << "This custom name already exists";
+    QTest::newRow("X 0") << 0 << "A" << "0" << "5" << "Mouse Speed Range is between 1-500";
+    QTest::newRow("X 501") << 0 << "A" << "501" << "5" << "Mouse Speed Range is between 1-500";
+    QTest::newRow("Y abc") << 0 << "A" << "5" << "abc" << "Mouse Speed Range is between 1-500";
+    QTest::newRow("own name passes") << 3 << "turbo" << "1" << "500" << "";
+    QTest::newRow("1080p passes") << 0 << "1080p" << "1" << "1" << "";
+}
+
+void Tst_serial_session::custom_setting_input_checks()
+{
+    QFETCH(int, setting);
+    QFETCH(QString, name);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, message);
+    start();
+    f->find<QComboBox>("comboBox_number_of_setting")->setCurrentIndex(setting);
+    f->find<QLineEdit>("lineEdit_Mouse_Movement_Name")->setText(name);
+    f->find<QLineEdit>("lineEdit_Mouse_Movement_X")->setText(x);
+    f->find<QLineEdit>("lineEdit_Mouse_Movement_Y")->setText(y);
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings")->click();
+    if (message.isEmpty()) {
+        QVERIFY(f->driver.messages.isEmpty());
+        QVERIFY(f->wait_for_commands(before + 1));
+        QVERIFY(f->commands().at(before).startsWith("//MM C" + QByteArray::number(setting + 1) + ' '));
+    } else {
+        QCOMPARE(f->driver.texts(), QStringList{message});
+        QTest::qWait(200);
+        QCOMPARE(f->simulator.command_count(), before);
+    }
+}
+
+void Tst_serial_session::selector_on_a_short_label_keeps_the_program()
+{
+    Window_fixture fixture;
+    // No answer at all: the labels stay empty.
+    fixture.simulator.set_dead(true);
+    fixture.start("Nelo");
+    auto *name = fixture.find<QLineEdit>("lineEdit_Mouse_Movement_Name");
+    name->setText(QStringLiteral("stale"));
+    fixture.find<QComboBox>("comboBox_number_of_setting")->setCurrentIndex(1);
+    QVERIFY(name->text().isEmpty());
+    QVERIFY(fixture.find<QLineEdit>("lineEdit_Mouse_Movement_X")->text().isEmpty());
+}
+
+void Tst_serial_session::layout_drag_and_submit()
+{
+    start();
+    auto *ports = f->find<QComboBox>("comboBox_Select_active_port");
+    const int before_ports = f->simulator.command_count();
+    ports->setCurrentIndex(0);
+    QVERIFY(received_after(*f, before_ports, {"//D2"}));
+    auto *table = f->find<QTableWidget>("tableWidget");
+    drag_item(table, 0, 3, 1, 2);
+    QVERIFY(!table->item(0, 3));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Channel 4\nINACTIVE"));
+    QCOMPARE(table->item(1, 2)->background(), QBrush(Qt::gray, Qt::SolidPattern));
+
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButtonSubmit")->click();
+    QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Display topology has been updated")});
+    QCOMPARE(f->driver.messages.first().icon, QMessageBox::Information);
+    // All four ports are made active for the write, then the setting is restored.
+    QVERIFY(received_after(*f, before, {"//D4", "//FF01B01FF02B02FF03B03FF04B07", "//D2"}));
+    QCOMPARE(ports->currentIndex(), 0);
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Channel 3\nINACTIVE"));
+    QCOMPARE(f->simulator.state().cells, (std::array<int, 4>{1, 2, 3, 7}));
+
+    // With all four ports active the topology command goes alone.
+    ports->setCurrentIndex(2);
+    const int after_ports = f->simulator.command_count() + 1;
+    f->find<QPushButton>("pushButtonSubmit")->click();
+    QVERIFY(received_after(*f, after_ports, {"//FF01B01FF02B02FF03B03FF04B07"}));
+}
+
+void Tst_serial_session::layout_drop_onto_a_channel_is_undone()
+{
+    start();
+    auto *table = f->find<QTableWidget>("tableWidget");
+    drag_item(table, 0, 1, 0, 2);
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+    QCOMPARE(table->item(0, 1)->background(), QBrush(Qt::green, Qt::SolidPattern));
+}
+
+void Tst_serial_session::layout_submit_refuses_apart_displays()
+{
+    start();
+    auto *table = f->find<QTableWidget>("tableWidget");
+    drag_item(table, 0, 3, 3, 3);
+    QVERIFY(table->item(3, 3));
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButtonSubmit")->click();
+    QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Failed to update, connect all displays")});
+    QCOMPARE(f->driver.messages.first().icon, QMessageBox::Warning);
+    QTest::qWait(200);
+    QCOMPARE(f->simulator.command_count(), before);
+}
+
+void Tst_serial_session::port_change_and_off_on()
+{
+    start("Nelo", 2);
+    auto *ports = f->find<QComboBox>("comboBox_SelectPort");
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(ports->currentIndex(), 0);
+    QVERIFY(f->simulator.commands(1).size() >= 6);
+    QVERIFY(f->simulator.commands(2).isEmpty());
+
+    ports->setCurrentIndex(1);
+    QVERIFY(wait_until([this] { return f->simulator.commands(2).size() >= 3; }));
+    QVERIFY(f->wait_until_filled());
+    QVERIFY(wait_until([this] {
+        return f->find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green");
+    }));
+
+    auto *on = f->find<QPushButton>("pushButton_ON_Connection");
+    auto *off = f->find<QPushButton>("pushButton_OFF_Connection");
+    off->click();
+    QVERIFY(on->isEnabled());
+    QVERIFY(!f->find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
+    // Nothing goes out while the link is off.
+    const int before = f->simulator.command_count();
+    QMetaObject::invokeMethod(f->window.get(), "on_pushButton_Soft_Reset_clicked");
+    // Off twice: the second time there is no port.
+    QMetaObject::invokeMethod(f->window.get(), "on_pushButton_OFF_Connection_clicked");
+    QTest::qWait(200);
+    QCOMPARE(f->simulator.command_count(), before);
+
+    on->click();
+    QVERIFY(wait_until([this] { return f->simulator.commands(2).size() >= 6; }));
+    QVERIFY(wait_until([on] { return !on->isEnabled(); }));
+}
+
+void Tst_serial_session::unplugged_adapter()
+{
+    start();
+    f->simulator.close_pty();
+    QTest::qWait(300);
+    // Commands to a port whose device is gone neither crash nor raise boxes.
+    f->find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(3);
+    f->find<QPushButton>("pushButton_Soft_Reset")->click();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(1500);
+    QVERIFY(f->driver.messages.isEmpty());
+    f->find<QPushButton>("pushButton_OFF_Connection")->click();
+    f->find<QPushButton>("pushButton_ON_Connection")->click();
+    QTest::qWait(300);
+    QVERIFY(f->driver.messages.isEmpty());
+}
+
+void Tst_serial_session::quor_query_set_ends_with_audio_query()
+{
+    start("Quor");
+    QVERIFY(f->commands().mid(0, 4) == (query_set() + QList<QByteArray>{"//QA"}));
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(received_after(*f, before, query_set() + QList<QByteArray>{"//QA"}));
+    // The simulator routes audio to all channels: its answer to "//QA" ticks ALL.
+    QVERIFY(wait_until([this] { return f->find<QCheckBox>("checkBox_ALL")->isChecked(); }));
 }
 
 QTEST_MAIN(Tst_serial_session)
