@@ -161,6 +161,7 @@ protected:
     void take_serial_chunk(const QByteArray &bytes);
     void take_udp_chunk(const QByteArray &bytes);
     void append_to_terminal(const QString &chunk);
+    void clear_terminal();
     void set_all_data_from_Dralo();
     void check_layout_saved(const QByteArray &text);
     void set_controls_from_buffer(const QByteArray &text);
@@ -278,6 +279,9 @@ protected:
     QString topology_ch3;
     QString topology_ch4;
     Settings_file settings_file;
+    // Where the terminal's last chunk begins while it still needs the plain
+    // text treatment a full re-set would give it; -1 when it needs none.
+    int terminal_tail_start = -1;
 
     static const QBrush yellow_brush;
     static const QBrush green_brush;

@@ -83,9 +83,9 @@ void Network_main_window::show_network_widgets()
 void Network_main_window::connect_to_socket()
 {
     try {
-        w.textEdit_Main_Terminal->clear();
+        clear_terminal();
         if (socket_open_count > 0) {
-            w.textEdit_Main_Terminal->clear();
+            clear_terminal();
             socket->close();
             delete socket;
             socket = nullptr;

@@ -44,7 +44,7 @@ void Main_window::connect_to_serial_port(const QByteArray &port_name)
 {
     try {
         if (profile.clears_terminal_on_serial_open)
-            w.textEdit_Main_Terminal->clear();
+            clear_terminal();
         if (serial_port) {
             if (serial_port->isOpen()) {
                 close_port_after_writes(serial_port);

@@ -10,6 +10,7 @@
 #include <QNetworkDatagram>
 #include <QSerialPort>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
@@ -31,14 +32,34 @@ const QByteArray layout_saved_notice("Saving horizontal dimension as");
 
 void Main_window::append_to_terminal(const QString &chunk)
 {
-    // Appending at the end shows the same text as re-setting the whole
-    // terminal to its text and the chunk, at a cost that does not grow with
-    // the terminal.
-    QTextCursor cursor(w.textEdit_Main_Terminal->document());
+    // Appending at the end shows what re-setting the whole terminal to its
+    // text and the chunk would show, at a cost that does not grow with the
+    // terminal. A re-set reads the old text back as plain text, which turns
+    // line separators into line ends and no-break spaces into blanks; the
+    // previous chunk is given the same treatment here.
+    QTextDocument *document = w.textEdit_Main_Terminal->document();
+    if (terminal_tail_start >= 0 && terminal_tail_start < document->characterCount()) {
+        QTextCursor tail(document);
+        tail.setPosition(terminal_tail_start);
+        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        QString text = tail.selectedText();
+        text.replace(QChar::LineSeparator, u'\n').replace(QChar::Nbsp, u' ');
+        tail.insertText(text);
+    }
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
+    const bool needs_plain_text_treatment =
+        chunk.contains(QChar::LineSeparator) || chunk.contains(QChar::Nbsp);
+    terminal_tail_start = needs_plain_text_treatment ? cursor.position() : -1;
     cursor.insertText(chunk);
     scroll_Cursor_to_the_end();
     QTimer::singleShot(100, this, &Main_window::scroll_Cursor_to_the_end);
+}
+
+void Main_window::clear_terminal()
+{
+    w.textEdit_Main_Terminal->clear();
+    terminal_tail_start = -1;
 }
 
 void Main_window::scroll_Cursor_to_the_end()
