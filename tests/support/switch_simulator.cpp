@@ -1,7 +1,6 @@
 #include "tests/support/switch_simulator.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
