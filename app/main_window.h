@@ -85,6 +85,7 @@ public slots:
     void on_comboBox_SelectPort_currentIndexChanged();
     void on_pushButton_ON_Connection_clicked();
     void on_pushButton_OFF_Connection_clicked();
+    void serial_port_error(int error);
 
     // receive paths
     void serialRecieve();

@@ -65,9 +65,27 @@ void Main_window::connect_to_serial_port(const QByteArray &port_name)
         if (serial_port->open(QIODevice::ReadWrite))
             serial_open_count = 1;
         connect(serial_port, &QSerialPort::readyRead, this, &Main_window::serialRecieve);
+        connect(serial_port, &QSerialPort::errorOccurred, this, &Main_window::serial_port_error);
     } catch (const std::exception &) {
         report("Connection to serial port error");
     }
+}
+
+void Main_window::serial_port_error(int error)
+{
+    // An adapter that is pulled out leaves a port whose reads fail for ever;
+    // left open it would keep the program busy with nothing but errors.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
+        && error != QSerialPort::WriteError)
+        return;
+    if (!serial_port || !serial_port->isOpen())
+        return;
+    write_log("Serial port lost: " + serial_port->errorString().toUtf8());
+    serial_port->close();
+    serial_open_count = 0;
+    set_disconnected_indicator();
+    disable_buttons();
+    disable_comboboxes();
 }
 
 void Main_window::close_serial_port()

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <ctime>
+
 namespace {
 
 // Waits until the commands after the given count are exactly these (with
@@ -525,7 +527,14 @@ void Tst_serial_session::unplugged_adapter()
 {
     start();
     f->simulator.close_pty();
-    QTest::qWait(300);
+    // The lost port is closed and shown as such, not read in a busy loop.
+    auto *indicator = f->find<QPushButton>("pushButton_Connection_Indicator");
+    QVERIFY(wait_until([indicator] { return indicator->styleSheet().contains("red"); }, 2000));
+    const std::clock_t cpu_before = std::clock();
+    QTest::qWait(1000);
+    const double cpu_seconds = double(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+    QVERIFY2(cpu_seconds < 0.5, qPrintable(QString::number(cpu_seconds)));
+    QVERIFY(read_log().contains("Serial port lost: "));
     // Commands to a port whose device is gone neither crash nor raise boxes.
     f->find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(3);
     f->find<QPushButton>("pushButton_Soft_Reset")->click();
