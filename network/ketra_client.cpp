@@ -97,12 +97,12 @@ QString Ketra_client::get_settings_from_Ketra()
             result = QStringLiteral("1");
             break;
         }
-        if (settings_retries >= settings_attempts) {
-            // No usable answer: nothing to answer the getters from.
-            settings_hex.clear();
+        if (settings_retries >= settings_attempts)
             break;
-        }
     }
+    // Keep only an answer the getters can read: a settings reply or a refusal.
+    if (result != QLatin1String("1") && !credentials_refused)
+        settings_hex.clear();
     settings_retries = 0;
     return result;
 }
@@ -125,45 +125,36 @@ QString Ketra_client::get_ip_allocation()
     return ip_allocation;
 }
 
-std::optional<QString> Ketra_client::read_address(int position, const char *error_text)
+QString Ketra_client::read_address(int position, const char *error_text, QString &member)
 {
     if (settings_hex.isEmpty())
         get_settings_from_Ketra();
-    std::optional<QString> address = ketra::address_from_settings(settings_hex, position);
-    if (!address)
+    const std::optional<QString> address = ketra::address_from_settings(settings_hex, position);
+    if (!address) {
         report(error_text);
-    return address;
+        return QStringLiteral("-1");
+    }
+    member = *address;
+    return member;
 }
 
 QString Ketra_client::get_static_IP()
 {
-    const std::optional<QString> address =
-        read_address(ketra::settings_address_position, "Get static IP error");
-    if (!address)
-        return QStringLiteral("-1");
-    IP_hex = ketra::IP_to_hex(*address);
-    new_IP = *address;
-    return new_IP;
+    const QString address =
+        read_address(ketra::settings_address_position, "Get static IP error", new_IP);
+    if (address != QLatin1String("-1"))
+        IP_hex = ketra::IP_to_hex(address);
+    return address;
 }
 
 QString Ketra_client::get_gateway()
 {
-    const std::optional<QString> address =
-        read_address(ketra::settings_gateway_position, "Get gateway error");
-    if (!address)
-        return QStringLiteral("-1");
-    new_gateway = *address;
-    return new_gateway;
+    return read_address(ketra::settings_gateway_position, "Get gateway error", new_gateway);
 }
 
 QString Ketra_client::get_subnet_mask()
 {
-    const std::optional<QString> address =
-        read_address(ketra::settings_mask_position, "Get subnet mask error");
-    if (!address)
-        return QStringLiteral("-1");
-    new_mask = *address;
-    return new_mask;
+    return read_address(ketra::settings_mask_position, "Get subnet mask error", new_mask);
 }
 
 QString Ketra_client::get_name()

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QUdpSocket;
 
@@ -68,7 +67,9 @@ private:
     bool bind_command_socket();
     bool send(const QString &packet_hex);
     int fail_setup();
-    std::optional<QString> read_address(int position, const char *error_text);
+    // The address field at that position of the settings reply, also stored
+    // in member; "-1" after the getter's message.
+    QString read_address(int position, const char *error_text, QString &member);
 
     QString module_IP;
     QString new_IP;

@@ -95,6 +95,7 @@ private slots:
     void getters_read_the_module_once();
     void bad_credentials_data();
     void bad_credentials();
+    void module_that_never_answers_fails_data();
     void module_that_never_answers_fails();
     void nothing_is_sent_that_names_no_module_data();
     void nothing_is_sent_that_names_no_module();
@@ -196,10 +197,22 @@ void Tst_ketra_client::bad_credentials()
     QVERIFY(log.since().contains("Get static IP error"));
 }
 
+void Tst_ketra_client::module_that_never_answers_fails_data()
+{
+    QTest::addColumn<int>("ignored_reads");
+    QTest::addColumn<int>("reply_length");
+    QTest::newRow("no answer") << -1 << 260;
+    // Such an answer holds bytes at every field position, yet it is no reply.
+    QTest::newRow("answers of 300 bytes") << 0 << 300;
+}
+
 void Tst_ketra_client::module_that_never_answers_fails()
 {
+    QFETCH(int, ignored_reads);
+    QFETCH(int, reply_length);
     Module module = module_at(2);
-    module.script.ignored_settings_reads = -1;
+    module.script.ignored_settings_reads = ignored_reads;
+    module.script.settings_reply_length = reply_length;
     auto simulator = start_simulator({module});
     QVERIFY(simulator);
     const Log_mark log;

@@ -406,8 +406,12 @@ void Ketra_module_simulator::Impl::answer_short_command(const QByteArray &bytes,
         ++live.settings_reads;
         if (script.ignored_settings_reads < 0 || live.settings_reads <= script.ignored_settings_reads)
             continue;
-        if (credentials_match(live.module, bytes.mid(9, 12)))
-            queue(int(i), Ketra_module_simulator::settings_reply(live.module), from);
+        if (credentials_match(live.module, bytes.mid(9, 12))) {
+            QByteArray reply = Ketra_module_simulator::settings_reply(live.module)
+                                   .left(script.settings_reply_length);
+            reply.append(QByteArray(script.settings_reply_length - reply.size(), '\0'));
+            queue(int(i), reply, from);
+        }
         else
             queue(int(i), QByteArray::fromHex("ff130301"), from);
     }

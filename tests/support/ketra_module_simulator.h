@@ -42,6 +42,7 @@ public:
         int wrong_length_discoveries = 0; // the first n requests get a reply of wrong_length bytes
         int wrong_length = 40;
         int ignored_settings_reads = 0;   // the first n read-settings requests go unanswered; -1: all
+        int settings_reply_length = 260;  // the settings reply cut or padded to this length
     };
 
     struct Module
@@ -86,6 +87,7 @@ public:
     bool wait_for_packets(int count, int timeout_ms = 2000) const;
 
     Module module(int index) const;
+    // Replaces a module's script and starts its request counts again.
     void set_script(int index, const Script &script);
     void on_address_changed(Address_changed callback);
 
