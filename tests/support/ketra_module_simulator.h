@@ -25,8 +25,19 @@
 //                               kept setup: address, allocation, mask, gateway,
 //                               name and credentials
 //
+// The settings reply carries 0x40 at byte 3 for DHCP and 0x00 for static. A
+// static setup (0x80) takes address, gateway and mask from the packet; a DHCP
+// one (0x00) takes dhcp_address and keeps mask and gateway. A module with a new
+// address answers from a socket of that address from then on.
+//
 // Packets with a wrong length or checksum are recorded and otherwise ignored.
 // Every datagram that reaches port 1901 is recorded byte for byte, in order.
+//
+//   Ketra_module_simulator modules({module});   // a Module filled in by the test
+//   QVERIFY(modules.start());
+//   modules.on_address_changed([&](int, const QString &, const QString &to) {
+//       switch_simulator.listen_udp(QHostAddress(to));
+//   });
 //
 // The listening port is held exclusively; start() waits while another suite
 // (of any build folder) holds it, which also keeps their discoveries apart.
