@@ -116,14 +116,16 @@ void Tst_settings_round_trip::round_trip()
     const bool quor = model == "Quor";
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("settings.txt"));
+    // The path reaches the file streams as UTF-8.
+    const QString path = folder.filePath(QStringLiteral("r\u00e9glages.txt"));
 
     Window_fixture f;
     f.simulator.set_model(simulator_model(model));
-    // What only the switch can set: a custom setting with a blank in its
-    // name, and a 2x2 layout away from the first row.
+    // What only the switch can set: custom settings with a blank and a
+    // non-ASCII letter in their names, and a 2x2 layout off the first row.
     Switch_simulator::State switch_state;
     switch_state.custom[0] = {120, 80, "MY FAST"};
+    switch_state.custom[1] = {200, 200, "M\xc3\x89" "DIUM"};
     switch_state.cells = {6, 7, 10, 11};
     f.simulator.set_state(switch_state);
     f.start(model);
@@ -178,11 +180,11 @@ void Tst_settings_round_trip::round_trip()
         "Resolution channel 3: //CE 3 13",
         "Resolution channel 4: //CE 4 9",
         "Custom mouse movement setting 1: //MM C1 120 080 MYFAST",
-        "Custom mouse movement setting 2: //MM C2 200 200 MEDIUM",
+        "Custom mouse movement setting 2: //MM C2 200 200 M\xc3\x89" "DIUM",
         "Custom mouse movement setting 3: //MM C3 300 300 FAST",
         "Custom mouse movement setting 4: //MM C4 400 400 TURBO",
         "Data from mouse movement label 1: 120 080 MY FAST",
-        "Data from mouse movement label 2: 200 200 MEDIUM",
+        "Data from mouse movement label 2: 200 200 M\xc3\x89" "DIUM",
         "Data from mouse movement label 3: 300 300 FAST",
         "Data from mouse movement label 4: 400 400 TURBO",
         // Channel 4 is greyed (three ports) and still keeps its place.
@@ -224,11 +226,11 @@ void Tst_settings_round_trip::round_trip()
     f.find<QPushButton>("pushButton_Refresh")->click();
     auto *hotkey = f.find<QLabel>("label_Current_Hotkey_Trigger_Data");
     QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }));
-    // Every setting differs now, except the labels of C2 to C4, which the
+    // Every setting differs now, except the labels of C3 and C4, which the
     // defaults share.
     const QStringList changed_pages = page_snapshot(f, model);
     for (const QString &line : saved_pages)
-        if (!QRegularExpression(QStringLiteral("^label_Custom_[234] ")).match(line).hasMatch())
+        if (!QRegularExpression(QStringLiteral("^label_Custom_[34] ")).match(line).hasMatch())
             QVERIFY2(!changed_pages.contains(line), qPrintable(line));
 
     // The display mode when the message box shows: the Quor applies it after.
@@ -252,7 +254,7 @@ void Tst_settings_round_trip::round_trip()
 
     const QList<QByteArray> part_1{"//c3",
                                    "//MM C1 120 080 MYFAST",
-                                   "//MM C2 200 200 MEDIUM",
+                                   "//MM C2 200 200 M\xc3\x89" "DIUM",
                                    "//MM C3 300 300 FAST",
                                    "//MM C4 400 400 TURBO",
                                    "//CE 1 10",
@@ -325,6 +327,17 @@ void Tst_settings_round_trip::unwritable_path()
     QVERIFY(f.wait_for_commands(before + 1));
     QTest::qWait(100);
     QCOMPARE(received_since(f.simulator, before).commands, QList<QByteArray>{"//rl"});
+
+    // The failed stream does not spoil the next file.
+    const QString good_path = folder.filePath(QStringLiteral("settings.txt"));
+    f.driver.messages.clear();
+    click_create(f, good_path);
+    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("File saved")});
+    const QList<QByteArray> lines = read_file(good_path).split('\n');
+    QCOMPARE(lines.size(), model == "Quor" ? 27 : 25);
+    QCOMPARE(lines.first(), QByteArray("KM Control: //c1"));
+    QCOMPARE(lines.at(lines.size() - 2), model == "Quor" ? QByteArray("Audio chacked state: ALL")
+                                                         : QByteArray("Mouse Mode: //ks"));
 }
 
 QTEST_MAIN(Tst_settings_round_trip)

@@ -1,0 +1,391 @@
+// Loading settings files that are not a plain round trip: missing lines, a
+// label that shadows a later key, values that fail to apply, a cancelled
+// load, a file of another model, a file that cannot be read.
+
+#include "tests/settings_file/settings_session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString applied = QStringLiteral("Settings file applied");
+const QString apply_error = QStringLiteral("Error in setting the interface");
+
+QStringList ticked_audio_boxes(Window_fixture &f)
+{
+    QStringList ticked;
+    for (const char *name :
+         {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1", "checkBox_ch2", "checkBox_ch3", "checkBox_ch4"})
+        if (f.find<QCheckBox>(name)->isChecked())
+            ticked.append(QLatin1String(name));
+    return ticked;
+}
+
+QStringList table_cells(Window_fixture &f)
+{
+    QStringList cells;
+    auto *table = f.find<QTableWidget>("tableWidget");
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (const QTableWidgetItem *item = table->item(row, column))
+                cells.append(QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(item->text()));
+    return cells;
+}
+
+QComboBox *resolution_combo_box(Window_fixture &f, int channel)
+{
+    const QByteArray name = "comboBox_mouse_movement_resolution_setting_" + QByteArray::number(channel);
+    return f.find<QComboBox>(name.constData());
+}
+
+// Waits until the load has shown "Settings file applied" n times and the
+// switch has received total commands since index from.
+bool wait_for_load(Window_fixture &f, int from, int total, int applied_count = 1)
+{
+    const bool done = wait_until(
+        [&] {
+            return count_of(f.driver.texts(), applied) >= applied_count
+                && f.simulator.command_count() >= from + total;
+        },
+        6000);
+    // Anything sent after the expected commands would show in the record.
+    QTest::qWait(150);
+    return done;
+}
+
+} // namespace
+
+class Tst_settings_load : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void missing_lines_data();
+    void missing_lines();
+    void label_shadows_a_later_key();
+    void value_that_fails_to_apply_data();
+    void value_that_fails_to_apply();
+    void cancelled_load_data();
+    void cancelled_load();
+    void file_of_another_model_data();
+    void file_of_another_model();
+    void unreadable_file_data();
+    void unreadable_file();
+
+private:
+    QTemporaryDir folder;
+};
+
+void Tst_settings_load::initTestCase()
+{
+    use_widget_file_dialogs();
+    QVERIFY(folder.isValid());
+}
+
+void Tst_settings_load::missing_lines_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+void Tst_settings_load::missing_lines()
+{
+    QFETCH(QByteArray, model);
+    const QString path = folder.filePath(QStringLiteral("missing_lines.txt"));
+    QVERIFY(write_file(path, "KM Control: //c2\n"
+                             "Data from mouse movement label 1: 150 150 QUICK\n"
+                             "Mouse Mode: //km"));
+    Window_fixture f;
+    Switch_simulator::State state;
+    state.usb_channel = 3;
+    f.simulator.set_state(state);
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    const QStringList audio_before = model == "Quor" ? ticked_audio_boxes(f) : QStringList();
+
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    // Every absent value is still sent: a lone carriage return. The last
+    // line has no line feed; its value runs to the end of the text.
+    const QList<QByteArray> part_1{"//c2", "", "", "", "", "", "", "", ""};
+    QList<QByteArray> part_2{"", "", "", "", "", ""};
+    if (model == "Quor")
+        part_2.append(""); // the audio command; the checked state is not sent
+    part_2.append("//km");
+    QVERIFY(wait_for_load(f, before, part_1.size() + part_2.size()));
+    QCOMPARE(received_since(f.simulator, before).commands, part_1 + part_2);
+
+    // The four empty custom movement lines fail in part 1.
+    QCOMPARE(f.driver.texts(), (QStringList{apply_error, apply_error, apply_error, apply_error, applied}));
+    QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(read_log().count("Error in setting the interface"), 4);
+
+    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
+    QCOMPARE(f.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_active_port")->currentIndex(), -1);
+    QCOMPARE(f.find<QComboBox>("comboBox_Enable_or_Disable_Cursor_Roll")->currentIndex(), 0);
+    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("0"));
+    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_y")->text(), QStringLiteral("0"));
+    for (int channel = 1; channel <= 4; ++channel) {
+        QCOMPARE(resolution_combo_box(f, channel)->count(), 9);
+        QCOMPARE(resolution_combo_box(f, channel)->currentIndex(), -1);
+    }
+    // All four cells at row 0, column 0: the last one placed shows.
+    const QStringList cells = table_cells(f);
+    QCOMPARE(cells.size(), 1);
+    QVERIFY(cells.first().startsWith(QStringLiteral("0,0 Channel 4")));
+    QVERIFY(f.find<QPushButton>("pushButton_ON_Beep")->isEnabled());
+    QVERIFY(!f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
+    QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("150 150 QUICK"));
+    for (const char *name : {"label_Custom_2", "label_Custom_3", "label_Custom_4"})
+        QCOMPARE(f.find<QLabel>(name)->text(), QString());
+    const QByteArray suffix = model == "Quor" ? "_2" : "";
+    QCOMPARE(f.find<QLineEdit>(("lineEdit_Mouse_Movement_Name" + suffix).constData())->text(),
+             QStringLiteral("QUICK"));
+    if (model == "Quor")
+        QCOMPARE(ticked_audio_boxes(f), audio_before);
+}
+
+void Tst_settings_load::label_shadows_a_later_key()
+{
+    QList<QByteArray> lines = base_file_lines();
+    QCOMPARE(lines.at(13), QByteArray("Data from mouse movement label 1: 110 120 ONE"));
+    lines[13] = "Data from mouse movement label 1: 110 120 Buzzer: //B1";
+    const QString path = folder.filePath(QStringLiteral("shadow.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    Switch_simulator::State state;
+    state.buzzer = false;
+    f.simulator.set_state(state);
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QVERIFY(!f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
+
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QList<QByteArray> part_2 = base_part_2();
+    // The first "Buzzer: " is inside the label line: its rest is the value.
+    part_2.replace(part_2.indexOf("//B0"), "//B1");
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
+    QCOMPARE(f.driver.texts(), QStringList{applied});
+    QVERIFY(!f.find<QPushButton>("pushButton_ON_Beep")->isEnabled());
+    QVERIFY(f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
+    QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("110 120 Buzzer: //B1"));
+    QVERIFY(f.simulator.state().buzzer);
+}
+
+void Tst_settings_load::value_that_fails_to_apply_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<QByteArray>>("part_2");
+    QTest::addColumn<QString>("kept");
+
+    QList<QByteArray> part_2 = base_part_2();
+    part_2.replace(1, "//Dx");
+    QTest::newRow("port limit without a number")
+        << 2 << QByteArray("Limit Ports: //Dx") << part_2 << QStringLiteral("active port");
+    // The topology command still goes out; the grid keeps its cells.
+    QTest::newRow("coordinates without a number")
+        << 19 << QByteArray("Coordinates channel 2: 1 x") << base_part_2() << QStringLiteral("layout");
+}
+
+void Tst_settings_load::value_that_fails_to_apply()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    QFETCH(QList<QByteArray>, part_2);
+    QFETCH(QString, kept);
+    QList<QByteArray> lines = base_file_lines();
+    lines[line] = text;
+    const QString path = folder.filePath(QStringLiteral("failing.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start("Vasq");
+    QVERIFY(f.wait_until_filled());
+    auto *active_port = f.find<QComboBox>("comboBox_Select_active_port");
+    const int port_before = active_port->currentIndex();
+    const QStringList cells_before = table_cells(f);
+
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
+    QCOMPARE(f.driver.texts(), (QStringList{apply_error, applied}));
+    QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(read_log().count("Error in setting the interface"), 1);
+    if (kept == QStringLiteral("active port")) {
+        QCOMPARE(active_port->currentIndex(), port_before);
+    } else {
+        // Channel 4 is greyed by the three ports, and stays in its place.
+        QCOMPARE(table_cells(f).replaceInStrings(QStringLiteral("\nINACTIVE"), QString()), cells_before);
+        QCOMPARE(active_port->currentIndex(), 1);
+    }
+    // The values after the failing one are applied all the same.
+    QVERIFY(!f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
+}
+
+void Tst_settings_load::cancelled_load_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("load_within_2000_ms");
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
+    QTest::newRow("Vasq") << QByteArray("Vasq") << false;
+    QTest::newRow("Quor") << QByteArray("Quor") << false;
+    QTest::newRow("Nelo, then a load") << QByteArray("Nelo") << true;
+    QTest::newRow("Vasq, then a load") << QByteArray("Vasq") << true;
+}
+
+void Tst_settings_load::cancelled_load()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, load_within_2000_ms);
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QComboBox *resolution_1 = resolution_combo_box(f, 1);
+    QCOMPARE(resolution_1->count(), 13);
+
+    const int before = f.simulator.command_count();
+    const qint64 cancelled_at = f.simulator.elapsed_ms();
+    click_load(f, QString());
+    // The custom names left for the load; the switch is read again instead.
+    QCOMPARE(resolution_1->count(), 9);
+    QVERIFY(f.wait_for_commands(before + query_set(model).size()));
+    QTest::qWait(50);
+    QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
+    QVERIFY(wait_until([resolution_1] { return resolution_1->count() == 13; }));
+
+    if (!load_within_2000_ms) {
+        // Past the Vasq and Quor windows' timer, which finds nothing loaded.
+        QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= cancelled_at + 2400; }, 4000));
+        QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
+        QVERIFY(f.driver.messages.isEmpty());
+        return;
+    }
+
+    const QString path = folder.filePath(QStringLiteral("after_cancel.txt"));
+    QVERIFY(write_file(path, lines_to_text(base_file_lines())));
+    const int before_load = f.simulator.command_count();
+    const qint64 loaded_at = f.simulator.elapsed_ms();
+    QVERIFY(loaded_at - cancelled_at < 1700);
+    click_load(f, path);
+    const QList<QByteArray> part_1 = base_part_1();
+    const QList<QByteArray> part_2 = base_part_2();
+    if (model == "Nelo") {
+        QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
+        const Timed_commands load = received_since(f.simulator, before_load);
+        QCOMPARE(load.commands, part_1 + part_2);
+        QVERIFY(load.at_ms.at(part_1.size()) - loaded_at >= 1900);
+        QCOMPARE(f.driver.texts(), QStringList{applied});
+    } else {
+        // The cancelled load's timer runs part 2 of this file early, and this
+        // load's timer runs it again.
+        QVERIFY(wait_for_load(f, before_load, part_1.size() + 2 * part_2.size(), 2));
+        const Timed_commands load = received_since(f.simulator, before_load);
+        QCOMPARE(load.commands, part_1 + part_2 + part_2);
+        const qint64 early = load.at_ms.at(part_1.size());
+        const qint64 late = load.at_ms.at(part_1.size() + part_2.size());
+        QVERIFY2(early - cancelled_at >= 1900 && early - loaded_at < 1500,
+                 qPrintable(QString::number(early - cancelled_at)));
+        QVERIFY(late - loaded_at >= 1900);
+        QCOMPARE(f.driver.texts(), (QStringList{applied, applied}));
+    }
+}
+
+void Tst_settings_load::file_of_another_model_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<QByteArray>>("part_2");
+    QTest::addColumn<QStringList>("audio");
+
+    // The audio lines are never looked up.
+    QTest::newRow("Quor file in the Vasq window")
+        << QByteArray("Vasq") << base_file_lines() + quor_audio_lines() << base_part_2() << QStringList();
+    // Without audio lines: an empty audio command, and the boxes stay.
+    QList<QByteArray> part_2 = base_part_2();
+    part_2.insert(part_2.size() - 1, "");
+    QTest::newRow("Vasq file in the Quor window")
+        << QByteArray("Quor") << base_file_lines() << part_2 << QStringList{QStringLiteral("checkBox_ALL")};
+    part_2 = base_part_2();
+    part_2.insert(part_2.size() - 1, "//a 1 3");
+    QTest::newRow("Quor file in the Quor window")
+        << QByteArray("Quor") << base_file_lines() + quor_audio_lines() << part_2
+        << QStringList{QStringLiteral("checkBox_ch1"), QStringLiteral("checkBox_ch3")};
+}
+
+void Tst_settings_load::file_of_another_model()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<QByteArray>, part_2);
+    QFETCH(QStringList, audio);
+    const QString path = folder.filePath(QStringLiteral("other_model.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    if (model == "Quor")
+        QCOMPARE(ticked_audio_boxes(f), QStringList{QStringLiteral("checkBox_ALL")});
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
+    QCOMPARE(f.driver.texts(), QStringList{applied});
+    if (model == "Quor")
+        QCOMPARE(ticked_audio_boxes(f), audio);
+    QCOMPARE(f.find<QLabel>("label_Custom_4")->text(), QStringLiteral("410 420 FOUR"));
+    QCOMPARE(resolution_combo_box(f, 4)->currentText(), QStringLiteral("FOUR"));
+}
+
+void Tst_settings_load::unreadable_file_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+void Tst_settings_load::unreadable_file()
+{
+    QFETCH(QByteArray, model);
+    // The load dialog takes any typed name; this one names no file.
+    const QString path = folder.filePath(QStringLiteral("no_such_file.txt"));
+    QVERIFY(!QFile::exists(path));
+
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QComboBox *resolution_1 = resolution_combo_box(f, 1);
+    const QString KM_before = f.find<QComboBox>("comboBox_KM_Control")->currentText();
+    const int before = f.simulator.command_count();
+    const qint64 chosen_at = f.simulator.elapsed_ms();
+    click_load(f, path);
+
+    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("The settings file could not be read")});
+    QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
+    QVERIFY(read_log().contains("The settings file could not be read"));
+    // Nothing is applied or sent; the switch is read again as after a cancel.
+    QVERIFY(wait_until([resolution_1] { return resolution_1->count() == 13; }));
+    QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= chosen_at + 2400; }, 4000));
+    QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
+    QCOMPARE(f.driver.messages.size(), 1);
+    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentText(), KM_before);
+    QVERIFY(!f.find<QLabel>("label_Custom_1")->text().isEmpty());
+}
+
+QTEST_MAIN(Tst_settings_load)
+#include "tst_settings_load.moc"
