@@ -1,0 +1,463 @@
+// The Vasq and Quor windows' connection set-up end to end: the connection
+// method, the discovery and login dialogs, the IP settings dialog, the UDP
+// link to the switch behind the Ketra module, and the module administration.
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "tests/network/ketra_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/switch_simulator.h"
+
+#include <QComboBox>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace ketra_fixture;
+
+namespace {
+
+// A module and the switch behind it on loopback.
+struct Rig
+{
+    std::unique_ptr<Ketra_module_simulator> modules;
+    Switch_simulator switch_simulator;
+    Modal_driver driver;
+    std::unique_ptr<Main_window> window;
+
+    bool start(const QList<Module> &list)
+    {
+        modules = start_simulator(list);
+        if (!modules)
+            return false;
+        modules->on_address_changed([this](int, const QString &, const QString &new_address) {
+            switch_simulator.listen_udp(QHostAddress(new_address));
+        });
+        return switch_simulator.listen_udp(QHostAddress(list.first().address));
+    }
+
+    template <class T>
+    T *find(const char *object_name) const
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(object_name));
+        if (!widget)
+            qFatal("no widget %s", object_name);
+        return widget;
+    }
+
+    QList<QByteArray> switch_commands() const
+    {
+        QList<QByteArray> result;
+        for (QByteArray command : switch_simulator.commands(Switch_simulator::udp_link)) {
+            command.chop(1);
+            result.append(command);
+        }
+        return result;
+    }
+};
+
+template <class T>
+T *child(QWidget *dialog, const char *object_name)
+{
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(object_name));
+    if (!widget)
+        qFatal("no widget %s in %s", object_name, dialog->metaObject()->className());
+    return widget;
+}
+
+void choose(QWidget *dialog, const char *radio_button, const char *button)
+{
+    child<QRadioButton>(dialog, radio_button)->setChecked(true);
+    Modal_driver::click(dialog, QString::fromLatin1(button));
+}
+
+void choose_tcp_ip(QWidget *dialog)
+{
+    choose(dialog, "radioButton_TCP_IP", "pushButton_continue");
+}
+
+void log_in(QWidget *dialog, const QString &username, const QString &password)
+{
+    child<QLineEdit>(dialog, "lineEdit_username")->setText(username);
+    child<QLineEdit>(dialog, "lineEdit_password")->setText(password);
+    Modal_driver::click(dialog, QStringLiteral("pushButton_ip_allocation"));
+}
+
+const QList<QByteArray> vasq_query_set{"//rl", "//??", "//BP"};
+
+} // namespace
+
+class Tst_connection_set_up : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tcp_ip_refused_then_accepted_login();
+    void static_ip_change_is_found_again_and_connected();
+    void dhcp_change();
+    void module_not_found_after_a_change_keeps_the_record();
+    void admin_change_of_the_password_only();
+    void rs232_with_two_ports();
+    void closing_a_dialog_stops_the_set_up_data();
+    void closing_a_dialog_stops_the_set_up();
+    void two_modules_listed_and_chosen();
+    void no_hardware_online_is_fatal();
+    void no_connection_is_fatal();
+    void unconfirmed_network_link_is_fatal();
+};
+
+void Tst_connection_set_up::tcp_ip_refused_then_accepted_login()
+{
+    Rig rig;
+    QVERIFY(rig.start({module_at(2, "Front desk")}));
+    QString second_login_user = QStringLiteral("not empty");
+    QString ip_field;
+    bool address_editable = false;
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.on_next_dialog([](QWidget *dialog) {
+        QCOMPARE(child<QComboBox>(dialog, "comboBox")->itemText(0),
+                 QStringLiteral("127.0.0.2   Front desk"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Continue"));
+    });
+    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "wrong"); });
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        second_login_user = child<QLineEdit>(dialog, "lineEdit_username")->text();
+        log_in(dialog, "admin", "secret");
+    });
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        ip_field = child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->text();
+        address_editable = child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->isEnabled();
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Connect"));
+    });
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+
+    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Bad credentials")});
+    QVERIFY(second_login_user.isEmpty());
+    QCOMPARE(ip_field, QStringLiteral("127.0.0.2"));
+    QVERIFY(address_editable);
+    QCOMPARE(rig.driver.pending_actions(), 0);
+
+    // The UDP link to the module's switch: the query set and the pages filled.
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Scroll Lock"); }));
+    QCOMPARE(rig.switch_commands().mid(0, 3), vasq_query_set);
+    QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.2"));
+    QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Front desk"));
+    QVERIFY(rig.find<QComboBox>("comboBox_SelectPort")->isHidden());
+    QVERIFY(!rig.find<QPushButton>("pushButton_Admin_Settings")->isHidden());
+    QVERIFY(rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green"));
+    QCOMPARE(rig.find<QComboBox>("comboBox_mouse_movement_resolution_setting_3")->currentText(),
+             QStringLiteral("SLOW"));
+    QVERIFY(rig.find<QTextEdit>("textEdit_Main_Terminal")->toPlainText().contains("KM Port Limit"));
+
+    // A page command goes out as one datagram to the module's switch.
+    rig.find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
+    QVERIFY(wait_until([&rig] { return rig.switch_commands().contains("//c3"); }));
+    QCOMPARE(rig.switch_simulator.received().last().bytes, QByteArray("//c3\r"));
+}
+
+void Tst_connection_set_up::static_ip_change_is_found_again_and_connected()
+{
+    Rig rig;
+    QVERIFY(rig.start({module_at(2)}));
+    QStringList texts_before_connect;
+    QString label_ip;
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
+    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
+        QVERIFY(!child<QPushButton>(dialog, "pushButton_Connect")->isEnabled());
+        QVERIFY(wait_until([&rig] { return rig.driver.saw("The IP was applied successfully"); },
+                           15000));
+        texts_before_connect = rig.driver.texts();
+        label_ip = child<QLabel>(dialog, "label_IP")->text();
+        QVERIFY(child<QPushButton>(dialog, "pushButton_Connect")->isEnabled());
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Connect"));
+    });
+    rig.window = create_main_window("Quor");
+    QCOMPARE(texts_before_connect, (QStringList{QStringLiteral("Please wait for changes to be made"),
+                                                QStringLiteral("The IP was applied successfully")}));
+    QCOMPARE(label_ip, QStringLiteral("127.0.0.9"));
+    QCOMPARE(rig.modules->module(0).address, QStringLiteral("127.0.0.9"));
+    QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.9"));
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return !hotkey->text().isEmpty(); }));
+    // The Quor's query set ends with the audio query.
+    QCOMPARE(rig.switch_commands().mid(0, 4), vasq_query_set + QList<QByteArray>{"//QA"});
+}
+
+void Tst_connection_set_up::dhcp_change()
+{
+    Module module = module_at(2);
+    module.dhcp_address = QStringLiteral("127.0.0.7");
+    Rig rig;
+    QVERIFY(rig.start({module}));
+    bool fields_disabled = false;
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
+    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        child<QRadioButton>(dialog, "radioButton_DHCP")->click();
+        fields_disabled = !child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->isEnabled();
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
+        QVERIFY(wait_until([&rig] { return rig.driver.saw("The IP was applied successfully"); },
+                           15000));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Connect"));
+    });
+    rig.window = create_main_window("Vasq");
+    QVERIFY(fields_disabled);
+    QVERIFY(rig.modules->module(0).dhcp);
+    QCOMPARE(rig.modules->module(0).address, QStringLiteral("127.0.0.7"));
+    QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.7"));
+}
+
+void Tst_connection_set_up::module_not_found_after_a_change_keeps_the_record()
+{
+    Rig rig;
+    QVERIFY(rig.start({module_at(2)}));
+    QStringList texts;
+    bool usable = false;
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
+    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
+        // The module goes silent once it took the new address.
+        QVERIFY(wait_until([&rig] { return rig.modules->module(0).address == "127.0.0.9"; }, 3000));
+        Ketra_module_simulator::Script silent;
+        silent.silent = true;
+        rig.modules->set_script(0, silent);
+        QVERIFY(wait_until([&rig] { return rig.driver.messages.size() >= 2; }, 15000));
+        texts = rig.driver.texts();
+        usable = child<QPushButton>(dialog, "pushButton_Connect")->isEnabled();
+        QCOMPARE(child<QLabel>(dialog, "label_IP")->text(), QStringLiteral("127.0.0.2"));
+        Modal_driver::close_window(dialog);
+    });
+    rig.window = create_main_window("Vasq");
+    QCOMPARE(texts, (QStringList{QStringLiteral("Please wait for changes to be made"),
+                                 QStringLiteral("The Ketra module was not found at a new address")}));
+    QVERIFY(usable);
+    QVERIFY(!rig.driver.saw("The IP was applied successfully"));
+}
+
+void Tst_connection_set_up::admin_change_of_the_password_only()
+{
+    Rig rig;
+    QVERIFY(rig.start({module_at(2, "Desk")}));
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
+    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
+    rig.window = create_main_window("Vasq");
+    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
+    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+
+    rig.modules->clear_packets();
+    QStringList refusals;
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        QCOMPARE(child<QLineEdit>(dialog, "lineEdit_Password")->echoMode(), QLineEdit::Password);
+        // Six characters, but more than six bytes: refused before anything is sent.
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("p\u00e4sswd"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+        refusals = rig.driver.texts();
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+    });
+    admin->click();
+    QCOMPARE(refusals, QStringList{QStringLiteral("Password is too long")});
+    QVERIFY(rig.driver.saw("Settings were applied successfully"));
+    QCOMPARE(rig.modules->module(0).password, QByteArray("n3w"));
+    QCOMPARE(rig.modules->module(0).username, QByteArray("admin"));
+    QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Desk"));
+
+    // The record keeps the new password: a second change logs in with it.
+    rig.driver.on_next_dialog([](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_Name")->setText(QStringLiteral("Back office"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+    });
+    admin->click();
+    QCOMPARE(rig.modules->module(0).name, QByteArray("Back office"));
+    QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Back office"));
+}
+
+void Tst_connection_set_up::rs232_with_two_ports()
+{
+    Rig rig;
+    const QString first = rig.switch_simulator.open_pty();
+    const QString second = rig.switch_simulator.open_pty();
+    qputenv("BRISALON_SERIAL_PORTS", (first + u';' + second).toUtf8());
+    rig.driver.on_next_dialog([](QWidget *dialog) {
+        choose(dialog, "radioButton_RS232", "pushButton_continue");
+    });
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+    auto *ports = rig.find<QComboBox>("comboBox_SelectPort");
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(ports->itemText(0), first);
+    QCOMPARE(ports->currentText(), first);
+    QVERIFY(rig.find<QLabel>("label_current_Ip")->isHidden());
+    QVERIFY(rig.find<QLabel>("label_name_of_Ketra")->isHidden());
+    QVERIFY(rig.find<QPushButton>("pushButton_Admin_Settings")->isHidden());
+    QVERIFY(!ports->isHidden());
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return !hotkey->text().isEmpty(); }));
+    QVERIFY(rig.switch_simulator.commands(1).size() >= 3);
+    QVERIFY(rig.switch_simulator.commands(2).isEmpty());
+}
+
+void Tst_connection_set_up::closing_a_dialog_stops_the_set_up_data()
+{
+    QTest::addColumn<int>("dialog"); // 0 method, 1 discovery, 2 login, 3 IP settings
+    QTest::addColumn<bool>("escape");
+    const char *names[] = {"connection method", "discovery", "login", "IP settings"};
+    for (int dialog = 0; dialog < 4; ++dialog) {
+        QTest::addRow("%s, close button", names[dialog]) << dialog << false;
+        QTest::addRow("%s, Escape", names[dialog]) << dialog << true;
+    }
+}
+
+void Tst_connection_set_up::closing_a_dialog_stops_the_set_up()
+{
+    QFETCH(int, dialog);
+    QFETCH(bool, escape);
+    Rig rig;
+    QVERIFY(rig.start({module_at(2)}));
+    const auto end = [escape](QWidget *widget) {
+        if (escape)
+            QTest::keyClick(widget, Qt::Key_Escape);
+        else
+            Modal_driver::close_window(widget);
+    };
+    const QList<Modal_driver::Action> steps{
+        choose_tcp_ip, [](QWidget *w) { Modal_driver::click(w, QStringLiteral("pushButton_Continue")); },
+        [](QWidget *w) { log_in(w, "admin", "secret"); },
+        [](QWidget *w) { Modal_driver::click(w, QStringLiteral("pushButton_Connect")); }};
+    for (int i = 0; i < dialog; ++i)
+        rig.driver.on_next_dialog(steps.at(i));
+    rig.driver.on_next_dialog(end);
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+    QCOMPARE(rig.driver.pending_actions(), 0);
+    QTest::qWait(300);
+    // No link: nothing reached the switch and the window shows no connection.
+    QVERIFY(rig.switch_simulator.received().isEmpty());
+    QVERIFY(rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("red"));
+    QVERIFY(!rig.find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
+    QVERIFY(rig.find<QLabel>("label_current_Ip")->text().isEmpty());
+}
+
+void Tst_connection_set_up::two_modules_listed_and_chosen()
+{
+    Module second = module_at(3, "Back");
+    second.script.discovery_answers = 2;
+    Rig rig;
+    QVERIFY(rig.start({module_at(2, "Front"), second}));
+    QVERIFY(rig.switch_simulator.listen_udp(QHostAddress(QStringLiteral("127.0.0.3"))));
+    QStringList entries;
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.on_next_dialog([&entries](QWidget *dialog) {
+        auto *list = child<QComboBox>(dialog, "comboBox");
+        for (int i = 0; i < list->count(); ++i)
+            entries.append(list->itemText(i));
+        list->setCurrentIndex(list->findText(QStringLiteral("127.0.0.3   Back")));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Continue"));
+    });
+    rig.driver.on_next_dialog([](QWidget *dialog) {
+        QCOMPARE(child<QLabel>(dialog, "label_current_ip")->text(), QStringLiteral("127.0.0.3"));
+        log_in(dialog, "admin", "secret");
+    });
+    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
+    rig.window = create_main_window("Vasq");
+    entries.sort();
+    // The module that answered twice is listed once.
+    QCOMPARE(entries, (QStringList{QStringLiteral("127.0.0.2   Front"), QStringLiteral("127.0.0.3   Back")}));
+    QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.3"));
+}
+
+void Tst_connection_set_up::no_hardware_online_is_fatal()
+{
+    const Child_result result = run_child(QStringLiteral("no-hardware"), child_environment({}));
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY2(result.output.contains("MESSAGE Information|No hardware online"), result.output.constData());
+}
+
+void Tst_connection_set_up::no_connection_is_fatal()
+{
+    const Child_result result = run_child(QStringLiteral("no-connection"), child_environment({}));
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY2(result.output.contains("MESSAGE  |No connection"), result.output.constData());
+}
+
+void Tst_connection_set_up::unconfirmed_network_link_is_fatal()
+{
+    const Child_result result = run_child(QStringLiteral("unconfirmed"), child_environment({}));
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY2(result.output.contains("MESSAGE  |Check if the device is on the same network as the PC"),
+             result.output.constData());
+}
+
+namespace {
+
+int no_hardware()
+{
+    // No module answers: the discovery dialog ends the program.
+    Modal_driver driver;
+    print_messages_of(driver);
+    driver.on_next_dialog(choose_tcp_ip);
+    create_main_window("Vasq");
+    return 0;
+}
+
+int no_connection()
+{
+    Rig rig;
+    if (!rig.start({module_at(2)}))
+        return 98;
+    print_messages_of(rig.driver);
+    // Left at the discovery dialog: TCP/IP is chosen but no module address is known.
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.close_next();
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+    rig.find<QPushButton>("pushButton_ON_Connection")->click();
+    return 0;
+}
+
+int unconfirmed()
+{
+    Rig rig;
+    if (!rig.start({module_at(2)}))
+        return 98;
+    rig.switch_simulator.set_dead(true);
+    print_messages_of(rig.driver);
+    rig.driver.on_next_dialog(choose_tcp_ip);
+    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
+    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+    rig.find<QPushButton>("pushButton_ON_Connection")->click();
+    wait_until([] { return false; }, 9000);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Tst_connection_set_up test;
+    return child_or_test_main(argc, argv, test,
+                              {{QStringLiteral("no-hardware"), no_hardware},
+                               {QStringLiteral("no-connection"), no_connection},
+                               {QStringLiteral("unconfirmed"), unconfirmed}});
+}
+
+#include "tst_connection_set_up.moc"
