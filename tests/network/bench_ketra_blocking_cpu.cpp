@@ -25,8 +25,9 @@ double process_cpu_seconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The process's CPU time over the wall time of the call, printed.
-double cpu_share(const char *what, const std::function<void()> &call)
+// The process's CPU time over the wall time of the call, printed. The call
+// must block at least min_wall_seconds, or it did not wait at all.
+double cpu_share(const char *what, double min_wall_seconds, const std::function<void()> &call)
 {
     QElapsedTimer wall;
     const double cpu_before = process_cpu_seconds();
@@ -36,7 +37,9 @@ double cpu_share(const char *what, const std::function<void()> &call)
     const double cpu_seconds = process_cpu_seconds() - cpu_before;
     const double share = cpu_seconds / wall_seconds;
     qInfo("%s: wall %.3f s, CPU %.4f s, CPU/wall %.4f", what, wall_seconds, cpu_seconds, share);
-    return share;
+    if (wall_seconds < min_wall_seconds)
+        qWarning("%s returned after %.3f s: nothing was measured", what, wall_seconds);
+    return wall_seconds < min_wall_seconds ? 1.0 : share;
 }
 
 } // namespace
@@ -59,7 +62,7 @@ private slots:
         Ketra_searcher searcher;
         int result = 0;
         const double share =
-            cpu_share("discovery, nobody answers", [&] { result = searcher.search_Ketra(); });
+            cpu_share("discovery, nobody answers", 1.5, [&] { result = searcher.search_Ketra(); });
         QCOMPARE(result, -1);
         QVERIFY2(share < 0.1, "the collection second spins");
     }
@@ -76,7 +79,7 @@ private slots:
         client.set_settings_attempts(2);
         QString name;
         // get_name runs the read on a fresh client and shows no box.
-        const double share = cpu_share("settings read, 2 attempts unanswered",
+        const double share = cpu_share("settings read, 2 attempts unanswered", 4.0,
                                        [&] { name = client.get_name(); });
         QCOMPARE(name, QStringLiteral("Desk"));
         QVERIFY2(share < 0.1, "the settings read spins");

@@ -5,8 +5,11 @@
 #include "app/platform.h"
 #include "tests/support/ketra_module_simulator.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <QUdpSocket>
 
 #include <memory>
 
@@ -29,12 +32,31 @@ inline Module module_at(int last_octet, const QByteArray &name = "Desk")
     return module;
 }
 
+// CTest keeps the suites of one run apart; this keeps a run clear of a
+// discovery that another build folder's suite still has under way.
+inline bool wait_for_discovery_port(int timeout_ms = 30000)
+{
+    QDeadlineTimer deadline(timeout_ms);
+    for (;;) {
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::AnyIPv4, 4242, QAbstractSocket::DontShareAddress))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
 inline std::unique_ptr<Ketra_module_simulator> start_simulator(const QList<Module> &modules)
 {
     auto simulator = std::make_unique<Ketra_module_simulator>(modules);
     QString error;
     if (!simulator->start(&error)) {
         qWarning("module simulator: %s", qPrintable(error));
+        return nullptr;
+    }
+    if (!wait_for_discovery_port()) {
+        qWarning("port 4242 stays held");
         return nullptr;
     }
     return simulator;
