@@ -3,7 +3,7 @@
 
 #include "switch/audio_routing.h"
 #include "tests/fuzz/switch/fuzz_check.h"
-#include "tests/fuzz/switch/protocol_keys.h"
+#include "tests/fuzz/switch/fuzz_input.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "switch/reply_lookup.h"
 #include "tests/fuzz/switch/fuzz_check.h"
-#include "tests/fuzz/switch/protocol_keys.h"
+#include "tests/fuzz/switch/fuzz_input.h"
 
 #include <climits>
 #include <cstdint>
@@ -69,8 +69,9 @@ void check_parse_int(const QByteArray &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const QByteArray key = consume_key(input);
-    const QByteArray text = remaining_text(input);
+    const QList<QByteArray> &keys = input.ConsumeBool() ? protocol_keys() : file_keys();
+    const QByteArray key = consume_key(input, keys);
+    const QByteArray text = input.ConsumeBool() ? remaining_text(input) : consume_lines(input, keys, 8);
 
     const qsizetype at = text.indexOf(key);
     const QByteArray raw = reply::raw_value_after_key(key, text);

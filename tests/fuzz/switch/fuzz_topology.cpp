@@ -2,7 +2,7 @@
 
 #include "layout/topology.h"
 #include "tests/fuzz/switch/fuzz_check.h"
-#include "tests/fuzz/switch/protocol_keys.h"
+#include "tests/fuzz/switch/fuzz_input.h"
 
 #include <cstdint>
 #include <stdexcept>
