@@ -103,6 +103,9 @@ QString Ketra_client::get_settings_from_Ketra()
     // Keep only an answer the getters can read: a settings reply or a refusal.
     if (result != QLatin1String("1") && !credentials_refused)
         settings_hex.clear();
+    // A read that used up its attempts takes minutes; the client's later
+    // getters report the failure instead of waiting as long again.
+    settings_read_failed = result != QLatin1String("1") && !credentials_refused;
     settings_retries = 0;
     return result;
 }
@@ -111,7 +114,7 @@ QString Ketra_client::get_ip_allocation()
 {
     const char error[] = "Get ip allocation error";
     ip_allocation.clear();
-    if (settings_hex.isEmpty() && get_settings_from_Ketra() != QLatin1String("1")) {
+    if (settings_hex.isEmpty() && (settings_read_failed || get_settings_from_Ketra() != QLatin1String("1"))) {
         if (!credentials_refused)
             report(error);
         return QStringLiteral("-1");
@@ -127,7 +130,7 @@ QString Ketra_client::get_ip_allocation()
 
 QString Ketra_client::read_address(int position, const char *error_text, QString &member)
 {
-    if (settings_hex.isEmpty())
+    if (settings_hex.isEmpty() && !settings_read_failed)
         get_settings_from_Ketra();
     const std::optional<QString> address = ketra::address_from_settings(settings_hex, position);
     if (!address) {
@@ -159,7 +162,7 @@ QString Ketra_client::get_subnet_mask()
 
 QString Ketra_client::get_name()
 {
-    if (replies.isEmpty())
+    if (replies.isEmpty() && !settings_read_failed)
         get_settings_from_Ketra();
     return name;
 }

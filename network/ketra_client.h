@@ -33,7 +33,8 @@ public:
     ~Ketra_client();
 
     // The settings getters read the module once and then answer from that
-    // reply; a read that got no usable answer is tried again by the next getter.
+    // reply. A read that used up its attempts without an answer is not
+    // repeated: the later getters fail at once with their own texts.
     QString get_ip_allocation();  // "00", "80" or "-1"
     QString get_static_IP();      // dotted, or "-1"; also the address the setup writes
     QString get_gateway();        // dotted, or "-1"; also the gateway the setup writes
@@ -92,4 +93,5 @@ private:
 
     int settings_attempts = default_settings_attempts;
     bool credentials_refused = false;  // the last read ended with the 4-byte answer
+    bool settings_read_failed = false; // a read used up its attempts without an answer
 };

@@ -227,11 +227,10 @@ void Tst_ketra_client::module_that_never_answers_fails()
              (QList<QByteArray>{discovery_request_bytes(), request, discovery_request_bytes(),
                                 request}));
 
-    // Nothing was cached, so the next getter reads again.
-    client.set_settings_attempts(1);
+    // The failed read is not repeated: the next getter fails at once with its own text.
     QCOMPARE(client.get_static_IP(), QStringLiteral("-1"));
     QCOMPARE(driver->texts(), (QStringList{"Get ip allocation error", "Get static IP error"}));
-    QCOMPARE(packet_bytes(*simulator).count(request), 3);
+    QCOMPARE(packet_bytes(*simulator).count(request), 2);
 }
 
 void Tst_ketra_client::nothing_is_sent_that_names_no_module_data()
