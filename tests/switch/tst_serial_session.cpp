@@ -66,6 +66,8 @@ private slots:
     void buffer_is_emptied_past_1000_characters_data();
     void buffer_is_emptied_past_1000_characters();
     void answers_after_the_parse_window_are_not_parsed();
+    void layout_reply_off_the_grid_is_refused_data();
+    void layout_reply_off_the_grid_is_refused();
     void custom_setting_submit_and_refresh();
     void custom_setting_input_checks_data();
     void custom_setting_input_checks();
@@ -342,6 +344,36 @@ void Tst_serial_session::answers_after_the_parse_window_are_not_parsed()
     const int before = f->simulator.command_count();
     f->find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
     QVERIFY(wait_until([this, before] { return f->commands().mid(before).contains("//c3"); }));
+}
+
+void Tst_serial_session::layout_reply_off_the_grid_is_refused_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QByteArray>("layout");
+    QTest::newRow("cell 17") << QByteArray("Nelo") << QByteArray("//FF01B17FF02B02FF03B03FF04B04\n");
+    QTest::newRow("cell 00") << QByteArray("Quor") << QByteArray("//FF01B01FF02B00FF03B03FF04B04\n");
+    // The Vasq window reads a cell number without digits as a cell off the grid.
+    QTest::newRow("no digits") << QByteArray("Vasq") << QByteArray("//FF01B01FF02B02FF03Bx3FF04B04\n");
+}
+
+void Tst_serial_session::layout_reply_off_the_grid_is_refused()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QByteArray, layout);
+    start(model);
+    Switch_simulator::State state = f->simulator.state();
+    state.cells = {5, 6, 7, 8};
+    f->simulator.set_state(state);
+    f->simulator.script("//BP", {{0, layout}}, true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(wait_until([this] { return !f->driver.messages.isEmpty(); }, 3000));
+    QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
+    // The grid keeps its last layout whole.
+    auto *table = f->find<QTableWidget>("tableWidget");
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+    QVERIFY(!table->item(1, 0));
+    QCOMPARE(f->window->get_topology_command(), QStringLiteral("//FF01B01FF02B02FF03B03FF04B04"));
 }
 
 void Tst_serial_session::custom_setting_submit_and_refresh()
