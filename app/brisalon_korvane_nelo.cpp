@@ -1,29 +1,12 @@
 #include "app/brisalon_korvane_nelo.h"
 
+#include "app/model_profiles.h"
+
 #include "app/log.h"
 #include "ui_dralo_pellamar_nelo_ui.h"
 
-namespace {
-
-Main_window::Model_profile nelo_profile()
-{
-    Main_window::Model_profile profile;
-    profile.KM_type = "nelo";
-    profile.network = false;
-    profile.audio = false;
-    profile.clears_terminal_on_serial_open = false;
-    profile.disables_drag_after_layout_reread = true;
-    profile.catches_bad_cell_number = false;
-    profile.logs_coordinate_lookup = true;
-    profile.last_sent_setting_id = 17;
-    profile.udp_controls_notice_first = false;
-    return profile;
-}
-
-} // namespace
-
 Brisalon_Korvane_NELO::Brisalon_Korvane_NELO(QWidget *parent)
-    : Main_window(nelo_profile(), parent)
+    : Main_window(model_profiles::nelo(), parent)
 {
     start_log();
     ui = new Ui_Dralo_Pellamar_NELO_UI;

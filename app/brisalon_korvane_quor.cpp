@@ -1,29 +1,11 @@
 #include "app/brisalon_korvane_quor.h"
 
+#include "app/model_profiles.h"
+
 #include "ui_dralo_pellamar_quor_ui.h"
 
-namespace {
-
-Main_window::Model_profile quor_profile()
-{
-    Main_window::Model_profile profile;
-    profile.KM_type = "quor";
-    profile.network = true;
-    profile.audio = true;
-    profile.clears_terminal_on_serial_open = true;
-    profile.disables_drag_after_layout_reread = false;
-    profile.catches_bad_cell_number = false;
-    profile.logs_coordinate_lookup = false;
-    // The audio check-box state is applied, not sent.
-    profile.last_sent_setting_id = 16;
-    profile.udp_controls_notice_first = true;
-    return profile;
-}
-
-} // namespace
-
 Brisalon_Korvane_QUOR::Brisalon_Korvane_QUOR(QWidget *parent)
-    : Network_main_window(quor_profile(), parent)
+    : Network_main_window(model_profiles::quor(), parent)
 {
     ui = new Ui_Dralo_Pellamar_QUOR_UI;
     ui->setupUi(this);

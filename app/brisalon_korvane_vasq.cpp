@@ -1,28 +1,11 @@
 #include "app/brisalon_korvane_vasq.h"
 
+#include "app/model_profiles.h"
+
 #include "ui_dralo_pellamar_ui.h"
 
-namespace {
-
-Main_window::Model_profile vasq_profile()
-{
-    Main_window::Model_profile profile;
-    profile.KM_type = "vasq";
-    profile.network = true;
-    profile.audio = false;
-    profile.clears_terminal_on_serial_open = false;
-    profile.disables_drag_after_layout_reread = false;
-    profile.catches_bad_cell_number = true;
-    profile.logs_coordinate_lookup = false;
-    profile.last_sent_setting_id = 17;
-    profile.udp_controls_notice_first = false;
-    return profile;
-}
-
-} // namespace
-
 Brisalon_Korvane_VASQ::Brisalon_Korvane_VASQ(QWidget *parent)
-    : Network_main_window(vasq_profile(), parent)
+    : Network_main_window(model_profiles::vasq(), parent)
 {
     ui = new Ui_Dralo_Pellamar_UI;
     ui->setupUi(this);

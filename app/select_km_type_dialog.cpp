@@ -1,17 +1,15 @@
 #include "app/select_km_type_dialog.h"
 
+#include "app/dialog_frame.h"
 #include "app/messages.h"
 #include "ui_select_km_type_dialog.h"
 
-#include <QIcon>
 
 Select_KM_type_Dialog::Select_KM_type_Dialog(QWidget *parent)
     : QDialog(parent), ui(new Ui_Select_KM_type_Dialog)
 {
     ui->setupUi(this);
-    setFixedSize(405, 170);
-    setWindowTitle(QStringLiteral("Korvane Tessaro"));
-    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    frame_dialog(*this, 405, 170);
     ui->radioButton_QUOR->setChecked(true);
 }
 

@@ -1,11 +1,11 @@
 #include "network/change_setting_for_ketra_dialog.h"
 
+#include "app/dialog_frame.h"
 #include "app/messages.h"
 #include "network/ketra_client.h"
 #include "network/ketra_packets.h"
 #include "ui_change_setting_for_ketra_dialog.h"
 
-#include <QIcon>
 
 Change_setting_for_Ketra_Dialog::Change_setting_for_Ketra_Dialog(
     const QString &module_IP_, const QString &IP_, const QString &mask_, const QString &gateway_,
@@ -23,9 +23,7 @@ Change_setting_for_Ketra_Dialog::Change_setting_for_Ketra_Dialog(
       ui(new Ui_Change_setting_for_Ketra_Dialog)
 {
     ui->setupUi(this);
-    setFixedSize(425, 341);
-    setWindowTitle(QStringLiteral("Korvane Tessaro"));
-    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    frame_dialog(*this, 425, 341);
     ui->lineEdit_Password->setEchoMode(QLineEdit::Password);
 }
 

@@ -1,20 +1,17 @@
 #include "network/credentials_dialog.h"
 
+#include "app/dialog_frame.h"
 #include "app/messages.h"
 #include "network/ketra_client.h"
 #include "network/ketra_packets.h"
 #include "ui_credentials_dialog.h"
 
-#include <QCloseEvent>
-#include <QIcon>
 
 Credentials_Dialog::Credentials_Dialog(const QString &module_IP_, QWidget *parent)
-    : QDialog(parent), module_IP(module_IP_), ui(new Ui_Credentials_Dialog)
+    : Set_up_dialog(parent), module_IP(module_IP_), ui(new Ui_Credentials_Dialog)
 {
     ui->setupUi(this);
-    setFixedSize(405, 205);
-    setWindowTitle(QStringLiteral("Korvane Tessaro"));
-    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    frame_dialog(*this, 405, 205);
     ui->label_current_ip->setText(module_IP);
     ui->lineEdit_password->setEchoMode(QLineEdit::Password);
 }
@@ -66,17 +63,4 @@ void Credentials_Dialog::on_pushButton_ip_allocation_clicked()
     ip_allocation = client.get_ip_allocation();
     hide();
     closed = false;
-}
-
-void Credentials_Dialog::closeEvent(QCloseEvent *event)
-{
-    if (event->type() == QEvent::Close)
-        closed = true;
-    QDialog::closeEvent(event);
-}
-
-void Credentials_Dialog::reject()
-{
-    closed = true;
-    QDialog::reject();
 }

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "network/set_up_dialog.h"
+
 #include <QString>
 
 class Ui_Credentials_Dialog;
 
 // The login to one Ketra module: Continue reads the module's address
 // allocation with the typed credentials ("-1" when refused or failed).
-class Credentials_Dialog : public QDialog
+class Credentials_Dialog : public Set_up_dialog
 {
     Q_OBJECT
 public:
     explicit Credentials_Dialog(const QString &module_IP, QWidget *parent = nullptr);
     ~Credentials_Dialog() override;
 
-    bool is_closed() const { return closed; }
     QString get_ip_allocation() const { return ip_allocation; }
     QString get_username() const;
     QString get_password() const;
@@ -22,12 +22,8 @@ public:
 
 public slots:
     void on_pushButton_ip_allocation_clicked();
-    void closeEvent(QCloseEvent *event) override;
-    // Escape ends the set-up as the close button does.
-    void reject() override;
 
 private:
-    bool closed = false;
     QString module_IP;
     QString ip_allocation;
     Ui_Credentials_Dialog *ui;

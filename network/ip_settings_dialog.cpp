@@ -1,12 +1,11 @@
 #include "network/ip_settings_dialog.h"
 
 #include "app/log.h"
+#include "app/dialog_frame.h"
 #include "app/messages.h"
 #include "network/ketra_client.h"
 #include "ui_ip_settings_dialog.h"
 
-#include <QCloseEvent>
-#include <QIcon>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
@@ -14,7 +13,7 @@
 IP_Settings_Dialog::IP_Settings_Dialog(const QString &module_IP_, const QString &username_,
                                        const QString &password_, const QString &ip_allocation_,
                                        QWidget *parent)
-    : QDialog(parent),
+    : Set_up_dialog(parent),
       module_IP(module_IP_),
       ip_allocation(ip_allocation_),
       username(username_),
@@ -23,9 +22,7 @@ IP_Settings_Dialog::IP_Settings_Dialog(const QString &module_IP_, const QString 
       ui(new Ui_IP_Settings_Dialog)
 {
     ui->setupUi(this);
-    setFixedSize(500, 450);
-    setWindowTitle(QStringLiteral("Korvane Tessaro"));
-    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    frame_dialog(*this, 500, 450);
     load_current_settings();
 }
 
@@ -202,17 +199,4 @@ void IP_Settings_Dialog::on_pushButton_Connect_clicked()
 {
     closed = false;
     hide();
-}
-
-void IP_Settings_Dialog::closeEvent(QCloseEvent *event)
-{
-    if (event->type() == QEvent::Close)
-        closed = true;
-    QDialog::closeEvent(event);
-}
-
-void IP_Settings_Dialog::reject()
-{
-    closed = true;
-    QDialog::reject();
 }

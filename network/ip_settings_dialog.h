@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "network/set_up_dialog.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,7 +13,7 @@ class Ui_IP_Settings_Dialog;
 // Shows the chosen Ketra module's IP settings as it reports them, writes new
 // ones ("Apply IP") and finds the module again afterwards. The network
 // windows keep it once it has ended as their record of the module.
-class IP_Settings_Dialog : public QDialog
+class IP_Settings_Dialog : public Set_up_dialog
 {
     Q_OBJECT
 public:
@@ -31,7 +32,6 @@ public:
     void set_username(const QString &text) { username = text; }
     void set_password(const QString &text) { password = text; }
     void set_name(const QString &text) { name = text; }
-    bool is_closed() const { return closed; }
 
     void set_controls_enabled(bool enabled);
     void set_DHCP_view();
@@ -49,15 +49,11 @@ public slots:
     void on_pushButton_Connect_clicked();
     void on_radioButton_Static_clicked();
     void search_Ketra_in_network_after_changing();
-    void closeEvent(QCloseEvent *event) override;
-    // Escape ends the set-up as the close button does.
-    void reject() override;
     void showMessage_for_waiting();
 
 private:
     void fail_apply();
 
-    bool closed = false;
     QString module_IP;
     QString IP;
     QString mask;

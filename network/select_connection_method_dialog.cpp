@@ -1,19 +1,16 @@
 #include "network/select_connection_method_dialog.h"
 
+#include "app/dialog_frame.h"
 #include "app/log.h"
 #include "app/messages.h"
 #include "ui_select_connection_method_dialog.h"
 
-#include <QCloseEvent>
-#include <QIcon>
 
 Select_connection_method_Dialog::Select_connection_method_Dialog(QWidget *parent)
-    : QDialog(parent), ui(new Ui_Select_connection_method_Dialog)
+    : Set_up_dialog(parent), ui(new Ui_Select_connection_method_Dialog)
 {
     ui->setupUi(this);
-    setFixedSize(405, 170);
-    setWindowTitle(QStringLiteral("Korvane Tessaro"));
-    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    frame_dialog(*this, 405, 170);
     ui->radioButton_TCP_IP->setChecked(true);
     start_log();
 }
@@ -37,17 +34,4 @@ void Select_connection_method_Dialog::on_pushButton_continue_clicked()
     }
     closed = false;
     hide();
-}
-
-void Select_connection_method_Dialog::closeEvent(QCloseEvent *event)
-{
-    if (event->type() == QEvent::Close)
-        closed = true;
-    QDialog::closeEvent(event);
-}
-
-void Select_connection_method_Dialog::reject()
-{
-    closed = true;
-    QDialog::reject();
 }

@@ -1,20 +1,17 @@
 #include "network/select_hardware_dialog.h"
 
+#include "app/dialog_frame.h"
 #include "app/messages.h"
 #include "network/ketra_packets.h"
 #include "ui_select_hardware_dialog.h"
 
-#include <QCloseEvent>
-#include <QIcon>
 #include <QSet>
 
 Select_hardware_Dialog::Select_hardware_Dialog(QWidget *parent)
-    : QDialog(parent), ui(new Ui_Select_hardware_Dialog)
+    : Set_up_dialog(parent), ui(new Ui_Select_hardware_Dialog)
 {
     ui->setupUi(this);
-    setFixedSize(405, 341);
-    setWindowTitle(QStringLiteral("Korvane Tessaro"));
-    setWindowIcon(QIcon(QStringLiteral(":/img/logos/icon_logo_Korvane.png")));
+    frame_dialog(*this, 405, 341);
     set_buttons_enabled(false);
     search_hardware();
     set_buttons_enabled(true);
@@ -106,17 +103,4 @@ void Select_hardware_Dialog::on_pushButton_Continue_clicked()
 {
     closed = false;
     hide();
-}
-
-void Select_hardware_Dialog::closeEvent(QCloseEvent *event)
-{
-    if (event->type() == QEvent::Close)
-        closed = true;
-    QDialog::closeEvent(event);
-}
-
-void Select_hardware_Dialog::reject()
-{
-    closed = true;
-    QDialog::reject();
 }

@@ -2,7 +2,7 @@
 
 #include "network/ketra_searcher.h"
 
-#include <QDialog>
+#include "network/set_up_dialog.h"
 #include <QString>
 
 class QComboBox;
@@ -11,14 +11,13 @@ class Ui_Select_hardware_Dialog;
 // Lists the Ketra modules that answer a discovery ("address   name") and
 // lets the user pick one. Its constructor runs the first discovery, and ends
 // the program when no module answers.
-class Select_hardware_Dialog : public QDialog, public Ketra_searcher
+class Select_hardware_Dialog : public Set_up_dialog, public Ketra_searcher
 {
     Q_OBJECT
 public:
     explicit Select_hardware_Dialog(QWidget *parent = nullptr);
     ~Select_hardware_Dialog() override;
 
-    bool is_closed() const { return closed; }
     QString get_selected_IP() const { return selected_IP; }
 
     void search_hardware();
@@ -32,15 +31,11 @@ public slots:
     void on_comboBox_currentIndexChanged();
     void on_pushButton_Refresh_clicked();
     void on_pushButton_Continue_clicked();
-    void closeEvent(QCloseEvent *event) override;
-    // Escape ends the set-up as the close button does.
-    void reject() override;
 
 private:
     void set_buttons_enabled(bool enabled);
     QString address_of_current_entry() const;
 
-    bool closed = false;
     bool list_ready = false;
     QString selected_IP;
     Ui_Select_hardware_Dialog *ui;

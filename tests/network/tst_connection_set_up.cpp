@@ -274,7 +274,8 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
     admin->click();
     QCOMPARE(refusals, QStringList{QStringLiteral("Password is too long")});
     QVERIFY(rig.driver.saw("Settings were applied successfully"));
-    QCOMPARE(rig.modules->module(0).password, QByteArray("n3w"));
+    // The module applies the change on its own thread once the packets arrive.
+    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
     QCOMPARE(rig.modules->module(0).username, QByteArray("admin"));
     QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Desk"));
 
@@ -284,7 +285,7 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
         Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
     });
     admin->click();
-    QCOMPARE(rig.modules->module(0).name, QByteArray("Back office"));
+    QVERIFY(wait_until([&rig] { return rig.modules->module(0).name == "Back office"; }));
     QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Back office"));
 }
 
