@@ -31,7 +31,6 @@
 
 namespace fuzz_windows {
 
-
 // Error paths show a modal box with exec(), the Vasq and Quor constructors
 // run the connection-method dialog, and a load runs a file dialog: each is
 // answered as soon as its own event loop runs, or the fuzzer would block.
