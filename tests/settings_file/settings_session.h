@@ -5,6 +5,8 @@
 
 #include "tests/support/window_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 // What a file dialog showed when the test answered it.
 struct File_dialog_record
@@ -183,4 +186,38 @@ inline Timed_commands received_since(const Switch_simulator &simulator, int inde
         result.at_ms.append(all.at(i).at_ms);
     }
     return result;
+}
+
+inline const QString applied_text = QStringLiteral("Settings file applied");
+
+// Waits until the load has shown "Settings file applied" applied_count
+// times and the switch has received total commands from index from on.
+inline bool wait_for_load(Window_fixture &f, int from, int total, int applied_count = 1)
+{
+    const bool done = wait_until(
+        [&] {
+            return count_of(f.driver.texts(), applied_text) >= applied_count
+                && f.simulator.command_count() >= from + total;
+        },
+        6000);
+    // Anything sent after the expected commands would show in the record.
+    QTest::qWait(150);
+    return done;
+}
+
+inline QComboBox *resolution_combo_box(Window_fixture &f, int channel)
+{
+    const QByteArray name = "comboBox_mouse_movement_resolution_setting_" + QByteArray::number(channel);
+    return f.find<QComboBox>(name.constData());
+}
+
+// The Quor window's ticked audio boxes, by object name.
+inline QStringList ticked_audio_boxes(Window_fixture &f)
+{
+    QStringList ticked;
+    for (const char *name :
+         {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1", "checkBox_ch2", "checkBox_ch3", "checkBox_ch4"})
+        if (f.find<QCheckBox>(name)->isChecked())
+            ticked.append(QLatin1String(name));
+    return ticked;
 }

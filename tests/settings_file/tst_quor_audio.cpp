@@ -2,7 +2,7 @@
 // click rules on the real check boxes, Audio Submit, the notices that set
 // the boxes, and "//QA" closing every query set.
 
-#include "tests/support/window_fixture.h"
+#include "tests/settings_file/settings_session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,18 +10,6 @@
 #include <QTest>
 
 namespace {
-
-const char *const audio_boxes[] = {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1",
-                                   "checkBox_ch2", "checkBox_ch3", "checkBox_ch4"};
-
-QStringList ticked_audio_boxes(Window_fixture &f)
-{
-    QStringList ticked;
-    for (const char *name : audio_boxes)
-        if (f.find<QCheckBox>(name)->isChecked())
-            ticked.append(QLatin1String(name));
-    return ticked;
-}
 
 // Every "//BP" is followed by "//QA", and nothing else sends "//QA".
 bool every_query_set_ends_with_QA(const QList<QByteArray> &commands)

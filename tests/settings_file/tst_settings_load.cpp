@@ -1,6 +1,6 @@
 // Loading settings files that are not a plain round trip: missing lines, a
-// label that shadows a later key, values that fail to apply, a cancelled
-// load, a file of another model, a file that cannot be read.
+// label that shadows a later key, values that fail to apply, a file of
+// another model.
 
 #include "tests/settings_file/settings_session.h"
 
@@ -14,18 +14,7 @@
 
 namespace {
 
-const QString applied = QStringLiteral("Settings file applied");
 const QString apply_error = QStringLiteral("Error in setting the interface");
-
-QStringList ticked_audio_boxes(Window_fixture &f)
-{
-    QStringList ticked;
-    for (const char *name :
-         {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1", "checkBox_ch2", "checkBox_ch3", "checkBox_ch4"})
-        if (f.find<QCheckBox>(name)->isChecked())
-            ticked.append(QLatin1String(name));
-    return ticked;
-}
 
 QStringList table_cells(Window_fixture &f)
 {
@@ -36,27 +25,6 @@ QStringList table_cells(Window_fixture &f)
             if (const QTableWidgetItem *item = table->item(row, column))
                 cells.append(QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(item->text()));
     return cells;
-}
-
-QComboBox *resolution_combo_box(Window_fixture &f, int channel)
-{
-    const QByteArray name = "comboBox_mouse_movement_resolution_setting_" + QByteArray::number(channel);
-    return f.find<QComboBox>(name.constData());
-}
-
-// Waits until the load has shown "Settings file applied" n times and the
-// switch has received total commands since index from.
-bool wait_for_load(Window_fixture &f, int from, int total, int applied_count = 1)
-{
-    const bool done = wait_until(
-        [&] {
-            return count_of(f.driver.texts(), applied) >= applied_count
-                && f.simulator.command_count() >= from + total;
-        },
-        6000);
-    // Anything sent after the expected commands would show in the record.
-    QTest::qWait(150);
-    return done;
 }
 
 } // namespace
@@ -71,12 +39,8 @@ private slots:
     void label_shadows_a_later_key();
     void value_that_fails_to_apply_data();
     void value_that_fails_to_apply();
-    void cancelled_load_data();
-    void cancelled_load();
     void file_of_another_model_data();
     void file_of_another_model();
-    void unreadable_file_data();
-    void unreadable_file();
 
 private:
     QTemporaryDir folder;
@@ -123,7 +87,7 @@ void Tst_settings_load::missing_lines()
     QCOMPARE(received_since(f.simulator, before).commands, part_1 + part_2);
 
     // The four empty custom movement lines fail in part 1.
-    QCOMPARE(f.driver.texts(), (QStringList{apply_error, apply_error, apply_error, apply_error, applied}));
+    QCOMPARE(f.driver.texts(), (QStringList{apply_error, apply_error, apply_error, apply_error, applied_text}));
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
     QCOMPARE(read_log().count("Error in setting the interface"), 4);
 
@@ -177,7 +141,7 @@ void Tst_settings_load::label_shadows_a_later_key()
     part_2.replace(part_2.indexOf("//B0"), "//B1");
     QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
     QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
-    QCOMPARE(f.driver.texts(), QStringList{applied});
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
     QVERIFY(!f.find<QPushButton>("pushButton_ON_Beep")->isEnabled());
     QVERIFY(f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
     QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("110 120 Buzzer: //B1"));
@@ -222,7 +186,7 @@ void Tst_settings_load::value_that_fails_to_apply()
     click_load(f, path);
     QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
     QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
-    QCOMPARE(f.driver.texts(), (QStringList{apply_error, applied}));
+    QCOMPARE(f.driver.texts(), (QStringList{apply_error, applied_text}));
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
     QCOMPARE(read_log().count("Error in setting the interface"), 1);
     if (kept == QStringLiteral("active port")) {
@@ -235,74 +199,6 @@ void Tst_settings_load::value_that_fails_to_apply()
     // The values after the failing one are applied all the same.
     QVERIFY(!f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
     QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
-}
-
-void Tst_settings_load::cancelled_load_data()
-{
-    QTest::addColumn<QByteArray>("model");
-    QTest::addColumn<bool>("load_within_2000_ms");
-    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
-    QTest::newRow("Vasq") << QByteArray("Vasq") << false;
-    QTest::newRow("Quor") << QByteArray("Quor") << false;
-    QTest::newRow("Nelo, then a load") << QByteArray("Nelo") << true;
-    QTest::newRow("Vasq, then a load") << QByteArray("Vasq") << true;
-}
-
-void Tst_settings_load::cancelled_load()
-{
-    QFETCH(QByteArray, model);
-    QFETCH(bool, load_within_2000_ms);
-    Window_fixture f;
-    f.start(model);
-    QVERIFY(f.wait_until_filled());
-    QComboBox *resolution_1 = resolution_combo_box(f, 1);
-    QCOMPARE(resolution_1->count(), 13);
-
-    const int before = f.simulator.command_count();
-    const qint64 cancelled_at = f.simulator.elapsed_ms();
-    click_load(f, QString());
-    // The custom names left for the load; the switch is read again instead.
-    QCOMPARE(resolution_1->count(), 9);
-    QVERIFY(f.wait_for_commands(before + query_set(model).size()));
-    QTest::qWait(50);
-    QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
-    QVERIFY(wait_until([resolution_1] { return resolution_1->count() == 13; }));
-
-    if (!load_within_2000_ms) {
-        // Past the Vasq and Quor windows' timer, which finds nothing loaded.
-        QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= cancelled_at + 2400; }, 4000));
-        QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
-        QVERIFY(f.driver.messages.isEmpty());
-        return;
-    }
-
-    const QString path = folder.filePath(QStringLiteral("after_cancel.txt"));
-    QVERIFY(write_file(path, lines_to_text(base_file_lines())));
-    const int before_load = f.simulator.command_count();
-    const qint64 loaded_at = f.simulator.elapsed_ms();
-    QVERIFY(loaded_at - cancelled_at < 1700);
-    click_load(f, path);
-    const QList<QByteArray> part_1 = base_part_1();
-    const QList<QByteArray> part_2 = base_part_2();
-    if (model == "Nelo") {
-        QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
-        const Timed_commands load = received_since(f.simulator, before_load);
-        QCOMPARE(load.commands, part_1 + part_2);
-        QVERIFY(load.at_ms.at(part_1.size()) - loaded_at >= 1900);
-        QCOMPARE(f.driver.texts(), QStringList{applied});
-    } else {
-        // The cancelled load's timer runs part 2 of this file early, and this
-        // load's timer runs it again.
-        QVERIFY(wait_for_load(f, before_load, part_1.size() + 2 * part_2.size(), 2));
-        const Timed_commands load = received_since(f.simulator, before_load);
-        QCOMPARE(load.commands, part_1 + part_2 + part_2);
-        const qint64 early = load.at_ms.at(part_1.size());
-        const qint64 late = load.at_ms.at(part_1.size() + part_2.size());
-        QVERIFY2(early - cancelled_at >= 1900 && early - loaded_at < 1500,
-                 qPrintable(QString::number(early - cancelled_at)));
-        QVERIFY(late - loaded_at >= 1900);
-        QCOMPARE(f.driver.texts(), (QStringList{applied, applied}));
-    }
 }
 
 void Tst_settings_load::file_of_another_model_data()
@@ -345,46 +241,11 @@ void Tst_settings_load::file_of_another_model()
     click_load(f, path);
     QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
     QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
-    QCOMPARE(f.driver.texts(), QStringList{applied});
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
     if (model == "Quor")
         QCOMPARE(ticked_audio_boxes(f), audio);
     QCOMPARE(f.find<QLabel>("label_Custom_4")->text(), QStringLiteral("410 420 FOUR"));
     QCOMPARE(resolution_combo_box(f, 4)->currentText(), QStringLiteral("FOUR"));
-}
-
-void Tst_settings_load::unreadable_file_data()
-{
-    QTest::addColumn<QByteArray>("model");
-    QTest::newRow("Nelo") << QByteArray("Nelo");
-    QTest::newRow("Quor") << QByteArray("Quor");
-}
-
-void Tst_settings_load::unreadable_file()
-{
-    QFETCH(QByteArray, model);
-    // The load dialog takes any typed name; this one names no file.
-    const QString path = folder.filePath(QStringLiteral("no_such_file.txt"));
-    QVERIFY(!QFile::exists(path));
-
-    Window_fixture f;
-    f.start(model);
-    QVERIFY(f.wait_until_filled());
-    QComboBox *resolution_1 = resolution_combo_box(f, 1);
-    const QString KM_before = f.find<QComboBox>("comboBox_KM_Control")->currentText();
-    const int before = f.simulator.command_count();
-    const qint64 chosen_at = f.simulator.elapsed_ms();
-    click_load(f, path);
-
-    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("The settings file could not be read")});
-    QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
-    QVERIFY(read_log().contains("The settings file could not be read"));
-    // Nothing is applied or sent; the switch is read again as after a cancel.
-    QVERIFY(wait_until([resolution_1] { return resolution_1->count() == 13; }));
-    QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= chosen_at + 2400; }, 4000));
-    QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
-    QCOMPARE(f.driver.messages.size(), 1);
-    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentText(), KM_before);
-    QVERIFY(!f.find<QLabel>("label_Custom_1")->text().isEmpty());
 }
 
 QTEST_MAIN(Tst_settings_load)

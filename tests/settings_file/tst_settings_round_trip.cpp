@@ -62,14 +62,8 @@ QStringList page_snapshot(Window_fixture &f, const QByteArray &model)
                                  .arg(row)
                                  .arg(column)
                                  .arg(item->text(), item->background().color().name()));
-    if (model == "Quor") {
-        QStringList ticked;
-        for (const char *name : {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1", "checkBox_ch2",
-                                 "checkBox_ch3", "checkBox_ch4"})
-            if (f.find<QCheckBox>(name)->isChecked())
-                ticked.append(QLatin1String(name));
-        lines.append(QStringLiteral("audio = ") + ticked.join(u' '));
-    }
+    if (model == "Quor")
+        lines.append(QStringLiteral("audio = ") + ticked_audio_boxes(f).join(u' '));
     return lines;
 }
 
@@ -121,11 +115,12 @@ void Tst_settings_round_trip::round_trip()
 
     Window_fixture f;
     f.simulator.set_model(simulator_model(model));
-    // What only the switch can set: custom settings with a blank and a
-    // non-ASCII letter in their names, and a 2x2 layout off the first row.
+    // What only the switch can set: custom settings with a blank, a
+    // non-ASCII letter and no name at all, and a 2x2 layout off the first row.
     Switch_simulator::State switch_state;
     switch_state.custom[0] = {120, 80, "MY FAST"};
     switch_state.custom[1] = {200, 200, "M\xc3\x89" "DIUM"};
+    switch_state.custom[3] = {400, 400, ""};
     switch_state.cells = {6, 7, 10, 11};
     f.simulator.set_state(switch_state);
     f.start(model);
@@ -182,11 +177,12 @@ void Tst_settings_round_trip::round_trip()
         "Custom mouse movement setting 1: //MM C1 120 080 MYFAST",
         "Custom mouse movement setting 2: //MM C2 200 200 M\xc3\x89" "DIUM",
         "Custom mouse movement setting 3: //MM C3 300 300 FAST",
-        "Custom mouse movement setting 4: //MM C4 400 400 TURBO",
+        // No name: the value ends with the blank after Y.
+        "Custom mouse movement setting 4: //MM C4 400 400 ",
         "Data from mouse movement label 1: 120 080 MY FAST",
         "Data from mouse movement label 2: 200 200 M\xc3\x89" "DIUM",
         "Data from mouse movement label 3: 300 300 FAST",
-        "Data from mouse movement label 4: 400 400 TURBO",
+        "Data from mouse movement label 4: 400 400 ",
         // Channel 4 is greyed (three ports) and still keeps its place.
         "Grid settings: //FF01B06FF02B07FF03B10FF04B11",
         "Coordinates channel 1: 1 1",
@@ -226,18 +222,18 @@ void Tst_settings_round_trip::round_trip()
     f.find<QPushButton>("pushButton_Refresh")->click();
     auto *hotkey = f.find<QLabel>("label_Current_Hotkey_Trigger_Data");
     QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }));
-    // Every setting differs now, except the labels of C3 and C4, which the
-    // defaults share.
+    // Every setting differs now, except the label of C3, which the defaults
+    // share.
     const QStringList changed_pages = page_snapshot(f, model);
     for (const QString &line : saved_pages)
-        if (!QRegularExpression(QStringLiteral("^label_Custom_[34] ")).match(line).hasMatch())
+        if (!QRegularExpression(QStringLiteral("^label_Custom_3 ")).match(line).hasMatch())
             QVERIFY2(!changed_pages.contains(line), qPrintable(line));
 
     // The display mode when the message box shows: the Quor applies it after.
     int display_mode_at_message = -2;
     auto *display_mode = f.find<QComboBox>("comboBox_Select_Display_Mode");
     f.driver.message_observer = [&](const Modal_driver::Message &message) {
-        if (message.text == QStringLiteral("Settings file applied"))
+        if (message.text == applied_text)
             display_mode_at_message = display_mode->currentIndex();
     };
     f.driver.messages.clear();
@@ -256,7 +252,7 @@ void Tst_settings_round_trip::round_trip()
                                    "//MM C1 120 080 MYFAST",
                                    "//MM C2 200 200 M\xc3\x89" "DIUM",
                                    "//MM C3 300 300 FAST",
-                                   "//MM C4 400 400 TURBO",
+                                   "//MM C4 400 400 ",
                                    "//CE 1 10",
                                    "//CE 2 5",
                                    "//CE 3 13",
@@ -272,7 +268,7 @@ void Tst_settings_round_trip::round_trip()
     QVERIFY(f.driver.messages.isEmpty());
 
     QVERIFY(f.wait_for_commands(before_load + part_1.size() + part_2.size(), 4000));
-    QVERIFY(wait_until([&] { return f.driver.saw(QStringLiteral("Settings file applied")); }));
+    QVERIFY(wait_until([&] { return f.driver.saw(applied_text); }));
     QTest::qWait(100);
     const Timed_commands load = received_since(f.simulator, before_load);
     QCOMPARE(load.commands, part_1 + part_2);
@@ -282,7 +278,7 @@ void Tst_settings_round_trip::round_trip()
     const qint64 part_2_at = load.at_ms.at(part_1.size());
     QVERIFY2(part_2_at - before_click >= 1900 && part_2_at - after_click <= 2500,
              qPrintable(QString::number(part_2_at - after_click)));
-    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("Settings file applied")});
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Information);
     QCOMPARE(display_mode_at_message, quor ? 0 : 1);
 

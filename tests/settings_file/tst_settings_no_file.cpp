@@ -1,0 +1,136 @@
+// Loads that find no file to apply: a cancelled dialog and a file that
+// cannot be read. The window reads the switch again instead, and the Vasq
+// and Quor windows' 2000 ms timer still runs.
+
+#include "tests/settings_file/settings_session.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+class Tst_settings_no_file : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cancelled_load_data();
+    void cancelled_load();
+    void unreadable_file_data();
+    void unreadable_file();
+
+private:
+    QTemporaryDir folder;
+};
+
+void Tst_settings_no_file::initTestCase()
+{
+    use_widget_file_dialogs();
+    QVERIFY(folder.isValid());
+}
+
+void Tst_settings_no_file::cancelled_load_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("load_within_2000_ms");
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
+    QTest::newRow("Vasq") << QByteArray("Vasq") << false;
+    QTest::newRow("Quor") << QByteArray("Quor") << false;
+    QTest::newRow("Nelo, then a load") << QByteArray("Nelo") << true;
+    QTest::newRow("Vasq, then a load") << QByteArray("Vasq") << true;
+}
+
+void Tst_settings_no_file::cancelled_load()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, load_within_2000_ms);
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QComboBox *resolution_1 = resolution_combo_box(f, 1);
+    QCOMPARE(resolution_1->count(), 13);
+
+    const int before = f.simulator.command_count();
+    const qint64 cancelled_at = f.simulator.elapsed_ms();
+    click_load(f, QString());
+    // The custom names left for the load; the switch is read again instead.
+    QCOMPARE(resolution_1->count(), 9);
+    QVERIFY(f.wait_for_commands(before + query_set(model).size()));
+    QTest::qWait(50);
+    QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
+    QVERIFY(wait_until([resolution_1] { return resolution_1->count() == 13; }));
+
+    if (!load_within_2000_ms) {
+        // Past the Vasq and Quor windows' timer, which finds nothing loaded.
+        QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= cancelled_at + 2400; }, 4000));
+        QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
+        QVERIFY(f.driver.messages.isEmpty());
+        return;
+    }
+
+    const QString path = folder.filePath(QStringLiteral("after_cancel.txt"));
+    QVERIFY(write_file(path, lines_to_text(base_file_lines())));
+    const int before_load = f.simulator.command_count();
+    const qint64 loaded_at = f.simulator.elapsed_ms();
+    QVERIFY(loaded_at - cancelled_at < 1700);
+    click_load(f, path);
+    const QList<QByteArray> part_1 = base_part_1();
+    const QList<QByteArray> part_2 = base_part_2();
+    if (model == "Nelo") {
+        QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
+        const Timed_commands load = received_since(f.simulator, before_load);
+        QCOMPARE(load.commands, part_1 + part_2);
+        QVERIFY(load.at_ms.at(part_1.size()) - loaded_at >= 1900);
+        QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    } else {
+        // The cancelled load's timer runs part 2 of this file early, and this
+        // load's timer runs it again.
+        QVERIFY(wait_for_load(f, before_load, part_1.size() + 2 * part_2.size(), 2));
+        const Timed_commands load = received_since(f.simulator, before_load);
+        QCOMPARE(load.commands, part_1 + part_2 + part_2);
+        const qint64 early = load.at_ms.at(part_1.size());
+        const qint64 late = load.at_ms.at(part_1.size() + part_2.size());
+        QVERIFY2(early - cancelled_at >= 1900 && early - loaded_at < 1500,
+                 qPrintable(QString::number(early - cancelled_at)));
+        QVERIFY(late - loaded_at >= 1900);
+        QCOMPARE(f.driver.texts(), (QStringList{applied_text, applied_text}));
+    }
+}
+
+void Tst_settings_no_file::unreadable_file_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+void Tst_settings_no_file::unreadable_file()
+{
+    QFETCH(QByteArray, model);
+    // The load dialog takes any typed name; this one names no file.
+    const QString path = folder.filePath(QStringLiteral("no_such_file.txt"));
+    QVERIFY(!QFile::exists(path));
+
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QComboBox *resolution_1 = resolution_combo_box(f, 1);
+    const QString KM_before = f.find<QComboBox>("comboBox_KM_Control")->currentText();
+    const int before = f.simulator.command_count();
+    const qint64 chosen_at = f.simulator.elapsed_ms();
+    click_load(f, path);
+
+    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("The settings file could not be read")});
+    QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
+    QVERIFY(read_log().contains("The settings file could not be read"));
+    // Nothing is applied or sent; the switch is read again as after a cancel.
+    QVERIFY(wait_until([resolution_1] { return resolution_1->count() == 13; }));
+    QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= chosen_at + 2400; }, 4000));
+    QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
+    QCOMPARE(f.driver.messages.size(), 1);
+    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentText(), KM_before);
+    QVERIFY(!f.find<QLabel>("label_Custom_1")->text().isEmpty());
+}
+
+QTEST_MAIN(Tst_settings_no_file)
+#include "tst_settings_no_file.moc"
