@@ -202,6 +202,8 @@ struct Fuzz_window : Window, Window_driver
         for (int i = 0; i < lines && input.remaining_bytes() > 0; ++i) {
             const int id = input.ConsumeIntegralInRange(-1, 22);
             this->apply_and_send_settings_line(id, consume_reply(input, file_keys(), 256));
+            // Writing and sending are on again after every value, failed or not.
+            FUZZ_CHECK(this->write_enabled && this->send_on_change);
         }
         this->on_comboBox_number_of_setting_currentIndexChanged(input.ConsumeIntegralInRange(0, 3));
     }
@@ -221,11 +223,19 @@ struct Fuzz_window : Window, Window_driver
         this->settings_file.load_settings_file(*this, 1);
         FUZZ_CHECK(this->settings_file.is_loaded());
         this->settings_file.load_settings_file(*this, 2);
+        FUZZ_CHECK(this->write_enabled && this->send_on_change);
     }
 
-    // What a settings file written now would hold.
+    // What a settings file written now would hold, and what Submit and the
+    // next parse rely on: four cells on the grid, four resolution combo boxes
+    // with the same items.
     void read_back()
     {
+        FUZZ_CHECK(this->cells.size() == 4);
+        for (const Grid_cell &cell : std::as_const(this->cells))
+            FUZZ_CHECK(cell.inside_grid());
+        for (QComboBox *combo_box : std::as_const(this->resolution_comboboxes))
+            FUZZ_CHECK(combo_box->count() == this->resolution_comboboxes.at(0)->count());
         for (int n = 0; n <= 5; ++n) {
             const QString command = this->get_custom_mouse_movement_command(n);
             FUZZ_CHECK(command.isEmpty() || command.startsWith(QStringLiteral("//MM C")));
