@@ -195,6 +195,7 @@ void Tst_settings_round_trip::round_trip()
         expected_lines << "Audio settings: //a 2 4"
                        << "Audio chacked state: 24";
     const QByteArray written = read_file(path);
+    QCOMPARE(written.count('\n'), quor ? 26 : 24);
     QCOMPARE(written.split('\n').mid(0, expected_lines.size()), expected_lines);
     QCOMPARE(written, lines_to_text(expected_lines));
 
