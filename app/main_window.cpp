@@ -109,13 +109,13 @@ void Main_window::on_pushButton_Refresh_clicked()
 {
     // A link confirmation during the refresh enables the whole button group,
     // Refresh included; the 50 ms timer takes Refresh out of it again.
-    QTimer::singleShot(50, this, &Main_window::disable_refresh_button);
+    QTimer::singleShot(50, Qt::PreciseTimer, this, &Main_window::disable_refresh_button);
     w.pushButton_Refresh->setEnabled(false);
     if (refresh_enabled) {
         refresh_enabled = false;
         refresh_UI();
     }
-    QTimer::singleShot(1700, this, &Main_window::enable_refresh_button);
+    QTimer::singleShot(1700, Qt::PreciseTimer, this, &Main_window::enable_refresh_button);
 }
 
 void Main_window::disable_refresh_button()

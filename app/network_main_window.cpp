@@ -121,7 +121,8 @@ void Network_main_window::close_connection()
 void Network_main_window::open_network_link()
 {
     connect_to_socket();
-    QTimer::singleShot(7000, this, &Network_main_window::is_not_Connected_Message);
+    QTimer::singleShot(7000, Qt::PreciseTimer,
+                       this, &Network_main_window::is_not_Connected_Message);
 }
 
 void Network_main_window::close_link_for_off()

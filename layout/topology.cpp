@@ -26,7 +26,8 @@ Grid_cell position_to_cell(const QByteArray &position)
         // Two characters never overflow; a longer text is no cell number either.
         throw std::invalid_argument("stoi");
     }
-    return Grid_cell((n - 1) / 4, (n - 1) % 4);
+    const qint64 index = qint64(n) - 1;
+    return Grid_cell(int(index / 4), int(index % 4));
 }
 
 QString cell_topology_code(QChar channel_digit, const QString &position)

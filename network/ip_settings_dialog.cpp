@@ -109,7 +109,7 @@ void IP_Settings_Dialog::on_pushButton_Apply_IP_clicked()
 {
     set_controls_enabled(false);
     showMessage_for_waiting();
-    QTimer::singleShot(50, this, &IP_Settings_Dialog::apply_IP);
+    QTimer::singleShot(50, Qt::PreciseTimer, this, &IP_Settings_Dialog::apply_IP);
 }
 
 void IP_Settings_Dialog::showMessage_for_waiting()
@@ -150,9 +150,11 @@ void IP_Settings_Dialog::apply_IP()
     }
     // The module needs a while to take its new address; DHCP longer.
     if (ui->radioButton_DHCP->isChecked())
-        QTimer::singleShot(6000, this, &IP_Settings_Dialog::search_Ketra_in_network_after_changing);
+        QTimer::singleShot(6000, Qt::PreciseTimer,
+                           this, &IP_Settings_Dialog::search_Ketra_in_network_after_changing);
     else if (ui->radioButton_Static->isChecked())
-        QTimer::singleShot(3500, this, &IP_Settings_Dialog::search_Ketra_in_network_after_changing);
+        QTimer::singleShot(3500, Qt::PreciseTimer,
+                           this, &IP_Settings_Dialog::search_Ketra_in_network_after_changing);
 }
 
 void IP_Settings_Dialog::search_Ketra_in_network_after_changing()

@@ -29,7 +29,8 @@ void Main_window::on_pushButton_Load_Settings_File_clicked()
     remove_custom_mouse_settings(9, 12);
     settings_file.load_settings_file(*this, 1);
     if (settings_file.is_loaded()) {
-        QTimer::singleShot(2000, this, &Main_window::load_second_part_of_settings);
+        QTimer::singleShot(2000, Qt::PreciseTimer,
+                           this, &Main_window::load_second_part_of_settings);
         return;
     }
     // Nothing was loaded: the widgets are filled from the switch again.
@@ -39,7 +40,8 @@ void Main_window::on_pushButton_Load_Settings_File_clicked()
     send_query_set();
     send_on_change = true;
     if (profile.network)
-        QTimer::singleShot(2000, this, &Main_window::load_second_part_of_settings);
+        QTimer::singleShot(2000, Qt::PreciseTimer,
+                           this, &Main_window::load_second_part_of_settings);
 }
 
 void Main_window::load_second_part_of_settings()

@@ -6,6 +6,7 @@
 #include "switch/reply_lookup.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -43,11 +44,16 @@ void Settings_file::write_line(const QString &key, const QString &value)
 bool Settings_file::read_file()
 {
     content.clear();
+    // A folder opens as a stream too, and reads as nothing.
+    if (!QFileInfo(load_path).isFile())
+        return false;
     std::ifstream in(load_path.toUtf8().toStdString());
     if (!in.is_open())
         return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     content = QByteArray::fromStdString(text);
+    // Read as the Windows build's text-mode stream reads a file written there.
+    content.replace("\r\n", "\n");
     return true;
 }
 

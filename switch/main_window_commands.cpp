@@ -235,7 +235,7 @@ void Main_window::on_pushButton_Factory_Reset_clicked()
     write_text(QStringLiteral("//F"));
     // The switch needs longer to come back on the serial link.
     if (socket)
-        QTimer::singleShot(1350, this, &Main_window::refresh_UI);
+        QTimer::singleShot(1350, Qt::PreciseTimer, this, &Main_window::refresh_UI);
     else if (serial_port)
-        QTimer::singleShot(2500, this, &Main_window::refresh_UI);
+        QTimer::singleShot(2500, Qt::PreciseTimer, this, &Main_window::refresh_UI);
 }

@@ -134,5 +134,5 @@ void Main_window::submit_custom_mouse_movement()
     for (QComboBox *combo_box : std::as_const(resolution_comboboxes))
         if (combo_box->count() >= 10 + k)
             combo_box->setItemText(9 + k, name);
-    QTimer::singleShot(800, this, &Main_window::refresh_UI);
+    QTimer::singleShot(800, Qt::PreciseTimer, this, &Main_window::refresh_UI);
 }

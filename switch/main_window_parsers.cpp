@@ -34,7 +34,8 @@ void Main_window::set_combobox_from_string(QComboBox *combo_box, const QByteArra
     if (value.isEmpty())
         return;
     try {
-        combo_box->setCurrentIndex(reply::parse_int(value) - 1);
+        // Every index below 0 selects no item; -1 says so without overflowing.
+        combo_box->setCurrentIndex(int(std::max<qint64>(qint64(reply::parse_int(value)) - 1, -1)));
     } catch (const std::exception &error) {
         write_log(QByteArray(error.what()));
     }

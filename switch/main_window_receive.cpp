@@ -92,12 +92,14 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
     append_to_terminal(chunk);
     if (information_requested) {
         information_requested = false;
-        QTimer::singleShot(1000, this, &Main_window::get_data_from_Dralo_by_serial_port);
+        QTimer::singleShot(1000, Qt::PreciseTimer,
+                           this, &Main_window::get_data_from_Dralo_by_serial_port);
     }
     if (layout_saved) {
         layout_saved = false;
         notice_applied = false;
-        QTimer::singleShot(1000, this, &Main_window::set_current_layout_from_buff);
+        QTimer::singleShot(1000, Qt::PreciseTimer,
+                           this, &Main_window::set_current_layout_from_buff);
     }
     if (profile.audio)
         set_audio_from_buffer(chunk.toUtf8());

@@ -360,6 +360,11 @@ void Tst_ketra_client::address_change_is_found_again_by_MAC()
              (QList<QByteArray>{discovery_request_bytes(), setup_packet(module, expected),
                                 short_command('\x04', module, "admin", "secret")}));
     QVERIFY(wait_until([&] { return simulator->module(0).address == found_at; }, 2000));
+    // The simulator tells of the move after it made it.
+    QVERIFY(wait_until([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !moves.isEmpty();
+    }, 2000));
     {
         std::lock_guard<std::mutex> lock(mutex);
         QCOMPARE(moves, QStringList{QStringLiteral("0: 127.0.0.2 -> ") + found_at});
