@@ -57,33 +57,77 @@ bool Settings_file::read_file()
     return true;
 }
 
+const QList<Settings_file::Line> &Settings_file::lines()
+{
+    // "chacked" as stored files spell it.
+    static const QList<Line> table{{"KM Control: ", 0},
+                                   {"USB Control: ", 1},
+                                   {"Limit Ports: ", 3},
+                                   {"Cursor Rolling: ", 4},
+                                   {"Mouse Parking: ", 5},
+                                   {"Resolution channel 1: ", 10},
+                                   {"Resolution channel 2: ", 11},
+                                   {"Resolution channel 3: ", 12},
+                                   {"Resolution channel 4: ", 13},
+                                   {"Custom mouse movement setting 1: ", 6},
+                                   {"Custom mouse movement setting 2: ", 7},
+                                   {"Custom mouse movement setting 3: ", 8},
+                                   {"Custom mouse movement setting 4: ", 9},
+                                   {"Data from mouse movement label 1: ", 18},
+                                   {"Data from mouse movement label 2: ", 19},
+                                   {"Data from mouse movement label 3: ", 20},
+                                   {"Data from mouse movement label 4: ", 21},
+                                   {"Grid settings: ", 14},
+                                   {"Coordinates channel 1: ", -1},
+                                   {"Coordinates channel 2: ", -1},
+                                   {"Coordinates channel 3: ", -1},
+                                   {"Coordinates channel 4: ", -1},
+                                   {"Buzzer: ", 15},
+                                   {"Mouse Mode: ", 2},
+                                   {"Audio settings: ", 16},
+                                   {"Audio chacked state: ", 17}};
+    return table;
+}
+
+QByteArray Settings_file::key_of(int id)
+{
+    for (const Line &line : lines())
+        if (line.id == id)
+            return QByteArray(line.key);
+    return {};
+}
+
 bool Settings_file::write_settings(Main_window &window)
 {
     out.open(save_path.toUtf8().toStdString(), std::ios::out | std::ios::trunc);
     const bool opened = out.is_open();
-    write_line(QStringLiteral("KM Control: "), window.get_KM_control_command());
-    write_line(QStringLiteral("USB Control: "), window.get_USB_control_command());
-    write_line(QStringLiteral("Limit Ports: "), window.get_active_port_command());
-    write_line(QStringLiteral("Cursor Rolling: "), window.get_cursor_roll_command());
-    write_line(QStringLiteral("Mouse Parking: "), window.get_mouse_parking_command());
-    write_line(QStringLiteral("Resolution channel 1: "), window.get_resolution_command_1());
-    write_line(QStringLiteral("Resolution channel 2: "), window.get_resolution_command_2());
-    write_line(QStringLiteral("Resolution channel 3: "), window.get_resolution_command_3());
-    write_line(QStringLiteral("Resolution channel 4: "), window.get_resolution_command_4());
-    for (int n = 1; n <= 4; ++n)
-        write_line(QStringLiteral("Custom mouse movement setting %1: ").arg(n),
-                   window.get_custom_mouse_movement_command(n));
-    write_line(QStringLiteral("Data from mouse movement label 1: "), window.get_custom_label_1_text());
-    write_line(QStringLiteral("Data from mouse movement label 2: "), window.get_custom_label_2_text());
-    write_line(QStringLiteral("Data from mouse movement label 3: "), window.get_custom_label_3_text());
-    write_line(QStringLiteral("Data from mouse movement label 4: "), window.get_custom_label_4_text());
-    write_line(QStringLiteral("Grid settings: "), window.get_topology_command());
-    write_line(QStringLiteral("Coordinates channel 1: "), window.get_coordinates_channel_1());
-    write_line(QStringLiteral("Coordinates channel 2: "), window.get_coordinates_channel_2());
-    write_line(QStringLiteral("Coordinates channel 3: "), window.get_coordinates_channel_3());
-    write_line(QStringLiteral("Coordinates channel 4: "), window.get_coordinates_channel_4());
-    write_line(QStringLiteral("Buzzer: "), window.get_beep_command());
-    write_line(QStringLiteral("Mouse Mode: "), window.get_display_mode_command());
+    // In line order; the getters are asked in this order too.
+    const QStringList values{window.get_KM_control_command(),
+                             window.get_USB_control_command(),
+                             window.get_active_port_command(),
+                             window.get_cursor_roll_command(),
+                             window.get_mouse_parking_command(),
+                             window.get_resolution_command_1(),
+                             window.get_resolution_command_2(),
+                             window.get_resolution_command_3(),
+                             window.get_resolution_command_4(),
+                             window.get_custom_mouse_movement_command(1),
+                             window.get_custom_mouse_movement_command(2),
+                             window.get_custom_mouse_movement_command(3),
+                             window.get_custom_mouse_movement_command(4),
+                             window.get_custom_label_1_text(),
+                             window.get_custom_label_2_text(),
+                             window.get_custom_label_3_text(),
+                             window.get_custom_label_4_text(),
+                             window.get_topology_command(),
+                             window.get_coordinates_channel_1(),
+                             window.get_coordinates_channel_2(),
+                             window.get_coordinates_channel_3(),
+                             window.get_coordinates_channel_4(),
+                             window.get_beep_command(),
+                             window.get_display_mode_command()};
+    for (int i = 0; i < values.size(); ++i)
+        write_line(QString::fromLatin1(lines().at(i).key), values.at(i));
     if (!is_quor(window))
         out.close();
     return opened;
@@ -113,45 +157,30 @@ void Settings_file::create_settings_file(Main_window &window)
 {
     create_settings_file_common(window);
     if (is_quor(window) && !save_path.isEmpty()) {
-        write_line(QStringLiteral("Audio settings: "), window.get_audio_command());
-        write_line(QStringLiteral("Audio chacked state: "), window.get_audio_checked_state());
+        write_line(QString::fromUtf8(key_of(16)), window.get_audio_command());
+        write_line(QString::fromUtf8(key_of(17)), window.get_audio_checked_state());
         if (out.is_open())
             out.close();
     }
 }
 
-void Settings_file::apply(Main_window &window, const char *key, int id)
+void Settings_file::apply(Main_window &window, int id)
 {
-    window.apply_and_send_settings_line(id, get_value(QByteArray(key), content));
+    window.apply_and_send_settings_line(id, get_value(key_of(id), content));
 }
 
 void Settings_file::read_first_part_of_settings(Main_window &window)
 {
-    apply(window, "KM Control: ", 0);
-    apply(window, "Custom mouse movement setting 1: ", 6);
-    apply(window, "Custom mouse movement setting 2: ", 7);
-    apply(window, "Custom mouse movement setting 3: ", 8);
-    apply(window, "Custom mouse movement setting 4: ", 9);
-    apply(window, "Resolution channel 1: ", 10);
-    apply(window, "Resolution channel 2: ", 11);
-    apply(window, "Resolution channel 3: ", 12);
-    apply(window, "Resolution channel 4: ", 13);
+    for (const int id : {0, 6, 7, 8, 9, 10, 11, 12, 13})
+        apply(window, id);
 }
 
 void Settings_file::read_second_part_of_settings(Main_window &window)
 {
-    apply(window, "USB Control: ", 1);
-    apply(window, "Limit Ports: ", 3);
-    apply(window, "Cursor Rolling: ", 4);
-    apply(window, "Mouse Parking: ", 5);
-    apply(window, "Grid settings: ", 14);
-    apply(window, "Buzzer: ", 15);
-    apply(window, "Data from mouse movement label 1: ", 18);
-    apply(window, "Data from mouse movement label 2: ", 19);
-    apply(window, "Data from mouse movement label 3: ", 20);
-    apply(window, "Data from mouse movement label 4: ", 21);
+    for (const int id : {1, 3, 4, 5, 14, 15, 18, 19, 20, 21})
+        apply(window, id);
     if (!is_quor(window)) {
-        apply(window, "Mouse Mode: ", 2);
+        apply(window, 2);
         load_path.clear();
     }
 }
@@ -193,9 +222,8 @@ void Settings_file::load_settings_file(Main_window &window, int part)
 {
     load_settings_file_common(window, part);
     if (part == 2 && loaded && is_quor(window)) {
-        apply(window, "Audio settings: ", 16);
-        apply(window, "Audio chacked state: ", 17);
-        apply(window, "Mouse Mode: ", 2);
+        for (const int id : {16, 17, 2})
+            apply(window, id);
         load_path.clear();
         if (out.is_open())
             out.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <fstream>
@@ -27,6 +28,17 @@ public:
     // end of the text); empty when the key is absent. Not bound to line starts.
     static QByteArray get_value(const QByteArray &key, const QByteArray &text);
 
+    // The lines of a file in the order they are written: the key and the
+    // Setting_id a load applies the value with (-1 for the coordinates lines,
+    // which the grid's id reads itself). The last two lines are the Quor's.
+    struct Line
+    {
+        const char *key;
+        int id;
+    };
+    static const QList<Line> &lines();
+    static QByteArray key_of(int id);
+
 private:
     void write_line(const QString &key, const QString &value);
     bool read_file();
@@ -35,7 +47,7 @@ private:
     void read_second_part_of_settings(Main_window &window);
     void create_settings_file_common(Main_window &window);
     void load_settings_file_common(Main_window &window, int part);
-    void apply(Main_window &window, const char *key, int id);
+    void apply(Main_window &window, int id);
 
     bool loaded = false;
     QString save_path;

@@ -11,32 +11,14 @@
 
 #include <cstdint>
 
-namespace {
-
-const QList<QByteArray> &format_keys()
-{
-    static const QList<QByteArray> keys = {
-        "KM Control: ", "USB Control: ", "Limit Ports: ", "Cursor Rolling: ", "Mouse Parking: ",
-        "Resolution channel 1: ", "Resolution channel 2: ", "Resolution channel 3: ",
-        "Resolution channel 4: ", "Custom mouse movement setting 1: ",
-        "Custom mouse movement setting 2: ", "Custom mouse movement setting 3: ",
-        "Custom mouse movement setting 4: ", "Data from mouse movement label 1: ",
-        "Data from mouse movement label 2: ", "Data from mouse movement label 3: ",
-        "Data from mouse movement label 4: ", "Grid settings: ", "Coordinates channel 1: ",
-        "Coordinates channel 2: ", "Coordinates channel 3: ", "Coordinates channel 4: ",
-        "Buzzer: ", "Mouse Mode: ", "Audio settings: ", "Audio chacked state: "};
-    return keys;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     const QByteArray content =
         input.ConsumeBool() ? consume_lines(input, file_keys(), 30) : remaining_text(input);
 
-    for (const QByteArray &key : format_keys()) {
+    for (const Settings_file::Line &line : Settings_file::lines()) {
+        const QByteArray key(line.key);
         const QByteArray value = Settings_file::get_value(key, content);
         const qsizetype at = content.indexOf(key);
         FUZZ_CHECK(!value.contains('\n'));
