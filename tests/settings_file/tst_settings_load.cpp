@@ -37,6 +37,7 @@ private slots:
     void missing_lines_data();
     void missing_lines();
     void label_shadows_a_later_key();
+    void file_written_on_windows();
     void value_that_fails_to_apply_data();
     void value_that_fails_to_apply();
     void file_of_another_model_data();
@@ -146,6 +147,25 @@ void Tst_settings_load::label_shadows_a_later_key()
     QVERIFY(f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
     QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("110 120 Buzzer: //B1"));
     QVERIFY(f.simulator.state().buzzer);
+}
+
+void Tst_settings_load::file_written_on_windows()
+{
+    // CR LF line ends, as the Windows build's text-mode stream writes them.
+    QByteArray text = lines_to_text(base_file_lines());
+    text.replace("\n", "\r\n");
+    const QString path = folder.filePath(QStringLiteral("windows.txt"));
+    QVERIFY(write_file(path, text));
+
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
+    // The values carry no carriage return of their own.
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_2());
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
 }
 
 void Tst_settings_load::value_that_fails_to_apply_data()
