@@ -159,6 +159,28 @@ void Tst_connection_set_up::tcp_ip_refused_then_accepted_login()
     rig.find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
     QVERIFY(wait_until([&rig] { return rig.switch_commands().contains("//c3"); }));
     QCOMPARE(rig.switch_simulator.received().last().bytes, QByteArray("//c3\r"));
+
+    // A factory reset is followed by the query set 1350 ms later on the network link.
+    const int before = int(rig.switch_commands().size());
+    rig.driver.click_next(QStringLiteral("pushButton_OK"));
+    rig.find<QPushButton>("pushButton_Factory_Reset")->click();
+    QVERIFY(wait_until([&rig, before] { return rig.switch_commands().size() >= before + 4; }, 3000));
+    const QList<Switch_simulator::Received> received = rig.switch_simulator.received();
+    QCOMPARE(rig.switch_commands().mid(before), QList<QByteArray>{"//F"} + vasq_query_set);
+    const qint64 delay = received.at(before + 1).at_ms - received.at(before).at_ms;
+    QVERIFY2(delay >= 1300 && delay < 1900, qPrintable(QString::number(delay)));
+
+    // Off closes the socket: the indicator turns red and the controls go.
+    // (Once the switch has answered the refresh: until then the link counts
+    // as unconfirmed and Off leaves the indicator as it is.)
+    QTest::qWait(300);
+    rig.find<QPushButton>("pushButton_OFF_Connection")->click();
+    QVERIFY(rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("red"));
+    QVERIFY(!rig.find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
+    const int after_off = int(rig.switch_simulator.received().size());
+    QMetaObject::invokeMethod(rig.window.get(), "on_pushButton_Soft_Reset_clicked");
+    QTest::qWait(200);
+    QCOMPARE(int(rig.switch_simulator.received().size()), after_off);
 }
 
 void Tst_connection_set_up::static_ip_change_is_found_again_and_connected()
