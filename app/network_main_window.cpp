@@ -2,7 +2,6 @@
 
 #include "app/log.h"
 #include "app/messages.h"
-#include "app/platform.h"
 
 #include <QComboBox>
 #include <QHostAddress>
@@ -53,14 +52,7 @@ void Network_main_window::set_up_connection()
 
 void Network_main_window::set_up_serial_connection()
 {
-    available_ports = platform::available_serial_ports();
-    if (available_ports.isEmpty())
-        fatal_exit(this, QStringLiteral("No available port"));
-    // Clearing and filling the list runs the port slot, which opens the first
-    // port and sends the query set on its own.
-    w.comboBox_SelectPort->clear();
-    for (const QString &name : std::as_const(available_ports))
-        w.comboBox_SelectPort->addItem(name);
+    list_serial_ports_into_combobox();
     remove_custom_mouse_settings(9, 12);
     w.comboBox_SelectPort->show();
     w.label_Select_port->show();

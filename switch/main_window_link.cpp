@@ -170,7 +170,9 @@ void Main_window::list_serial_ports_into_combobox()
     available_ports = platform::available_serial_ports();
     if (available_ports.isEmpty())
         fatal_exit(this, QStringLiteral("No available port"));
-    // Adding the first name makes it current, which opens it and sends the query set.
+    // Clearing a filled list and adding the first name each run the port
+    // slot; the second opens that port and sends the query set.
+    w.comboBox_SelectPort->clear();
     for (const QString &name : std::as_const(available_ports))
         w.comboBox_SelectPort->addItem(name);
 }
