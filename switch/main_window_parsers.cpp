@@ -22,10 +22,7 @@ QByteArray Main_window::get_value_after_key(const QByteArray &key, const QByteAr
 
 QByteArray Main_window::get_word_after_key(const QByteArray &key, const QByteArray &text)
 {
-    get_value_after_key(key, text);
-    const qsizetype blank = value_after_key.indexOf(' ');
-    if (blank >= 0)
-        value_after_key.truncate(blank);
+    value_after_key = reply::raw_word_after_key(key, text);
     return value_after_key.isEmpty() ? QByteArrayLiteral("0") : value_after_key;
 }
 
