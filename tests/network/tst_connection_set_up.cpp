@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "tests/network/ketra_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/find_widget.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/switch_simulator.h"
 
@@ -44,10 +45,7 @@ struct Rig
     template <class T>
     T *find(const char *object_name) const
     {
-        T *widget = window->findChild<T *>(QString::fromLatin1(object_name));
-        if (!widget)
-            qFatal("no widget %s", object_name);
-        return widget;
+        return find_widget<T>(window.get(), object_name);
     }
 
     QList<QByteArray> switch_commands() const
@@ -64,10 +62,7 @@ struct Rig
 template <class T>
 T *child(QWidget *dialog, const char *object_name)
 {
-    T *widget = dialog->findChild<T *>(QString::fromLatin1(object_name));
-    if (!widget)
-        qFatal("no widget %s in %s", object_name, dialog->metaObject()->className());
-    return widget;
+    return find_widget<T>(dialog, object_name);
 }
 
 void choose(QWidget *dialog, const char *radio_button, const char *button)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "tests/support/find_widget.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/switch_simulator.h"
 
@@ -32,10 +33,7 @@ public:
     template <class T>
     T *find(const char *object_name) const
     {
-        T *widget = window->findChild<T *>(QString::fromLatin1(object_name));
-        if (!widget)
-            qFatal("no widget %s", object_name);
-        return widget;
+        return find_widget<T>(window.get(), object_name);
     }
 
     static void choose_rs232(QWidget *connection_dialog);
