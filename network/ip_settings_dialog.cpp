@@ -40,22 +40,24 @@ void IP_Settings_Dialog::set_controls_enabled(bool enabled)
     ui->radioButton_Static->setEnabled(enabled);
 }
 
+void IP_Settings_Dialog::show_address_view(bool static_address)
+{
+    // A DHCP module's address fields are not the user's to type.
+    ui->lineEdit_IPv4_Address->setEnabled(static_address);
+    ui->lineEdit_Subnet_Mask->setEnabled(static_address);
+    ui->lineEdit_Default_Gateway->setEnabled(static_address);
+    ui->radioButton_DHCP->setChecked(!static_address);
+    ui->radioButton_Static->setChecked(static_address);
+}
+
 void IP_Settings_Dialog::set_DHCP_view()
 {
-    ui->lineEdit_IPv4_Address->setEnabled(false);
-    ui->lineEdit_Subnet_Mask->setEnabled(false);
-    ui->lineEdit_Default_Gateway->setEnabled(false);
-    ui->radioButton_DHCP->setChecked(true);
-    ui->radioButton_Static->setChecked(false);
+    show_address_view(false);
 }
 
 void IP_Settings_Dialog::set_static_view()
 {
-    ui->lineEdit_IPv4_Address->setEnabled(true);
-    ui->lineEdit_Subnet_Mask->setEnabled(true);
-    ui->lineEdit_Default_Gateway->setEnabled(true);
-    ui->radioButton_DHCP->setChecked(false);
-    ui->radioButton_Static->setChecked(true);
+    show_address_view(true);
 }
 
 void IP_Settings_Dialog::show_ip_allocation(const QString &allocation)

@@ -52,6 +52,7 @@ public slots:
     void showMessage_for_waiting();
 
 private:
+    void show_address_view(bool static_address);
     void fail_apply();
 
     QString module_IP;

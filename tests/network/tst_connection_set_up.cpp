@@ -48,6 +48,10 @@ struct Rig
         return find_widget<T>(window.get(), object_name);
     }
 
+    // TCP/IP, the first module listed, the right credentials: what remains
+    // is the IP settings dialog.
+    void log_in_to_first_module();
+
     QList<QByteArray> switch_commands() const
     {
         QList<QByteArray> result;
@@ -84,6 +88,13 @@ void log_in(QWidget *dialog, const QString &username, const QString &password)
 }
 
 const QList<QByteArray> vasq_query_set{"//rl", "//??", "//BP"};
+
+void Rig::log_in_to_first_module()
+{
+    driver.on_next_dialog(choose_tcp_ip);
+    driver.click_next(QStringLiteral("pushButton_Continue"));
+    driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+}
 
 } // namespace
 
@@ -184,9 +195,7 @@ void Tst_connection_set_up::static_ip_change_is_found_again_and_connected()
     QVERIFY(rig.start({module_at(2)}));
     QStringList texts_before_connect;
     QString label_ip;
-    rig.driver.on_next_dialog(choose_tcp_ip);
-    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
-    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.log_in_to_first_module();
     rig.driver.on_next_dialog([&](QWidget *dialog) {
         child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
         Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
@@ -217,9 +226,7 @@ void Tst_connection_set_up::dhcp_change()
     Rig rig;
     QVERIFY(rig.start({module}));
     bool fields_disabled = false;
-    rig.driver.on_next_dialog(choose_tcp_ip);
-    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
-    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.log_in_to_first_module();
     rig.driver.on_next_dialog([&](QWidget *dialog) {
         child<QRadioButton>(dialog, "radioButton_DHCP")->click();
         fields_disabled = !child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->isEnabled();
@@ -241,9 +248,7 @@ void Tst_connection_set_up::module_not_found_after_a_change_keeps_the_record()
     QVERIFY(rig.start({module_at(2)}));
     QStringList texts;
     bool usable = false;
-    rig.driver.on_next_dialog(choose_tcp_ip);
-    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
-    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.log_in_to_first_module();
     rig.driver.on_next_dialog([&](QWidget *dialog) {
         child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
         Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
@@ -269,9 +274,7 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
 {
     Rig rig;
     QVERIFY(rig.start({module_at(2, "Desk")}));
-    rig.driver.on_next_dialog(choose_tcp_ip);
-    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
-    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.log_in_to_first_module();
     rig.driver.click_next(QStringLiteral("pushButton_Connect"));
     rig.window = create_main_window("Vasq");
     auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
@@ -456,9 +459,7 @@ int unconfirmed()
         return 98;
     rig.switch_simulator.set_dead(true);
     print_messages_of(rig.driver);
-    rig.driver.on_next_dialog(choose_tcp_ip);
-    rig.driver.click_next(QStringLiteral("pushButton_Continue"));
-    rig.driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+    rig.log_in_to_first_module();
     rig.driver.click_next(QStringLiteral("pushButton_Connect"));
     rig.window = create_main_window("Vasq");
     rig.window->show();
