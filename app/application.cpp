@@ -3,6 +3,7 @@
 #include "app/brisalon_korvane_nelo.h"
 #include "app/brisalon_korvane_quor.h"
 #include "app/brisalon_korvane_vasq.h"
+#include "app/platform.h"
 #include "app/select_km_type_dialog.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ std::unique_ptr<Main_window> create_main_window(const QByteArray &KM_type)
 
 int run_brisalon()
 {
+    platform::adapt_look_to_platform();
     Select_KM_type_Dialog model_dialog;
     model_dialog.exec();
     std::unique_ptr<Main_window> window = create_main_window(model_dialog.get_KM_type());

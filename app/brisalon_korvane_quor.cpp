@@ -29,7 +29,7 @@ Brisalon_Korvane_QUOR::Brisalon_Korvane_QUOR(QWidget *parent)
 
 Brisalon_Korvane_QUOR::~Brisalon_Korvane_QUOR()
 {
-    close_link_and_stop_log();
+    close_link_stop_log_and_delete_record();
     delete ui;
 }
 

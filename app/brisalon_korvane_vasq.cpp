@@ -18,7 +18,7 @@ Brisalon_Korvane_VASQ::Brisalon_Korvane_VASQ(QWidget *parent)
 
 Brisalon_Korvane_VASQ::~Brisalon_Korvane_VASQ()
 {
-    close_link_and_stop_log();
+    close_link_stop_log_and_delete_record();
     delete ui;
 }
 

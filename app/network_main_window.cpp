@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "app/messages.h"
+#include "network/ip_settings_dialog.h"
 
 #include <QComboBox>
 #include <QHostAddress>
@@ -24,6 +25,13 @@ void Network_main_window::set_up_link()
     // Already confirmed during the set-up: read everything once more.
     if (!w.pushButton_ON_Connection->isEnabled())
         send_query_set();
+}
+
+void Network_main_window::close_link_stop_log_and_delete_record()
+{
+    close_link_and_stop_log();
+    delete module_record;
+    module_record = nullptr;
 }
 
 bool Network_main_window::is_TCP_IP() const

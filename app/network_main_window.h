@@ -25,6 +25,9 @@ protected:
 
     // The constructor's last step.
     void set_up_link();
+    // The destructors' steps before the form goes: the link is closed, the
+    // log stopped, then the module record deleted.
+    void close_link_stop_log_and_delete_record();
 
     bool is_TCP_IP() const override;
     void open_network_link() override;

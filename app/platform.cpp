@@ -1,6 +1,11 @@
 #include "app/platform.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPalette>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 
@@ -39,6 +44,33 @@ QHostAddress broadcast_address()
             return address;
     }
     return QHostAddress(QHostAddress::Broadcast);
+}
+
+void adapt_look_to_platform()
+{
+#ifndef Q_OS_WIN
+    // Windows' default font; Liberation Sans has Arial's metrics, which are
+    // close enough to it for every text to fit the forms' sizes.
+    const QString windows_default = QStringLiteral("Segoe UI");
+    const QStringList windows_families = {windows_default, QStringLiteral("Segoe UI Emoji"),
+                                          QStringLiteral("Arial")};
+    const QString metric_family = QStringLiteral("Liberation Sans");
+    if (QFontDatabase::hasFamily(metric_family)) {
+        for (const QString &family : windows_families)
+            if (!QFontDatabase::hasFamily(family))
+                QFont::insertSubstitution(family, metric_family);
+    }
+    QFont font = QApplication::font();
+    font.setFamily(windows_default);
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    // The platform style paints disabled text in nearly the button sheet's own
+    // grey; Windows' grey text stays readable on it.
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(109, 109, 109));
+    QApplication::setPalette(palette);
+#endif
 }
 
 } // namespace platform

@@ -18,4 +18,10 @@ QStringList available_serial_ports();
 
 QHostAddress broadcast_address();
 
+// The forms were sized for the Windows fonts and style. Elsewhere: the default
+// family becomes the Windows one, a family with its metrics stands in for any
+// missing Windows family, and disabled button text gets a readable grey.
+// Does nothing on Windows. Call once the application object exists.
+void adapt_look_to_platform();
+
 } // namespace platform

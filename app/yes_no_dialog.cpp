@@ -16,6 +16,11 @@ Yes_No_Dialog::Yes_No_Dialog(const QString &question, const QString &confirm_tex
     ui->label_message->setText(question);
     ui->pushButton_OK->setText(confirm_text);
     ui->pushButton_Cancel->setText(refuse_text);
+    // The question guards a destructive command: a stray Return or Enter
+    // must refuse, so the refusing button is the default and has the focus.
+    ui->pushButton_OK->setAutoDefault(false);
+    ui->pushButton_Cancel->setDefault(true);
+    ui->pushButton_Cancel->setFocus();
 }
 
 Yes_No_Dialog::~Yes_No_Dialog()

@@ -4,18 +4,24 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "app/main_window.h"
+#include "app/messages.h"
 #include "app/platform.h"
 #include "app/select_km_type_dialog.h"
 #include "app/yes_no_dialog.h"
 #include "tests/support/child_process.h"
 #include "tests/support/window_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +40,53 @@ void choose_model(QWidget *dialog, const QString &radio_button)
     Modal_driver::click(dialog, QStringLiteral("pushButton_Continue"));
 }
 
+// Every change of a widget's enabled state, in ms from start().
+class Enabled_changes : public QObject
+{
+public:
+    explicit Enabled_changes(QWidget *widget) : widget(widget) { widget->installEventFilter(this); }
+    void start() { clock.start(); }
+    QList<QPair<qint64, bool>> changes;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget && event->type() == QEvent::EnabledChange)
+            changes.append({clock.elapsed(), widget->isEnabled()});
+        return false;
+    }
+
+private:
+    QWidget *widget;
+    QElapsedTimer clock;
+};
+
+// A key as the user types it: to the focused widget of the dialog.
+void type_key(QWidget *dialog, Qt::Key key)
+{
+    QWidget *focus = dialog->focusWidget();
+    QTest::keyClick(focus ? focus : dialog, key);
+}
+
+// How a test answers the confirmation dialog: a button's object name,
+// "close" (title-bar button) or "key <name>".
+void answer_confirmation(QWidget *dialog, const QString &how)
+{
+    if (how == QLatin1String("close"))
+        Modal_driver::close_window(dialog);
+    else if (how == QLatin1String("key Return"))
+        type_key(dialog, Qt::Key_Return);
+    else if (how == QLatin1String("key Enter"))
+        type_key(dialog, Qt::Key_Enter);
+    else if (how == QLatin1String("key Escape"))
+        type_key(dialog, Qt::Key_Escape);
+    else
+        Modal_driver::click(dialog, how);
+    // A key that did nothing would leave the dialog open for good.
+    if (dialog->isVisible())
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Cancel"));
+}
+
 } // namespace
 
 class Tst_main_windows : public QObject
@@ -49,7 +102,14 @@ private slots:
     void refresh_is_locked_for_1700_ms();
     void confirmation_dialog_answers_data();
     void confirmation_dialog_answers();
+    void factory_reset_asks_first_data();
+    void factory_reset_asks_first();
+    void message_box_data();
+    void message_box();
     void log_lines();
+    void log_that_cannot_be_opened();
+    void destructor_releases_the_serial_port_data();
+    void destructor_releases_the_serial_port();
     void nelo_without_serial_port_is_fatal();
 };
 
@@ -177,7 +237,11 @@ void Tst_main_windows::refresh_is_locked_for_1700_ms()
     auto *refresh = f.find<QPushButton>("pushButton_Refresh");
     QVERIFY(refresh->isEnabled());
     f.simulator.clear_received();
+    // The link is confirmed again 10 ms after the query, before the 50 ms timer.
+    f.simulator.script("//rl", {{10, f.simulator.default_answer("//rl")}}, true);
+    Enabled_changes refresh_changes(refresh);
 
+    refresh_changes.start();
     refresh->click();
     QVERIFY(!refresh->isEnabled());
     // A second click while disabled does nothing; call the slot as a second
@@ -191,6 +255,19 @@ void Tst_main_windows::refresh_is_locked_for_1700_ms()
     QVERIFY(!refresh->isEnabled());
     QCOMPARE(f.commands(), (QList<QByteArray>{"//rl", "//??", "//BP"}));
     QVERIFY(wait_until([refresh] { return refresh->isEnabled(); }, 2500));
+
+    // Off at once, on with the confirmation, off again by the 50 ms timer,
+    // on by the 1700 ms timer and not before.
+    const auto &changes = refresh_changes.changes;
+    QCOMPARE(changes.size(), 4);
+    QCOMPARE(changes[0].second, false);
+    QCOMPARE(changes[1].second, true);
+    QCOMPARE(changes[2].second, false);
+    QCOMPARE(changes[3].second, true);
+    QVERIFY2(changes[0].first < 10, qPrintable(QString::number(changes[0].first)));
+    QVERIFY2(changes[2].first >= 50 && changes[2].first < 150, qPrintable(QString::number(changes[2].first)));
+    QVERIFY2(changes[3].first >= 1700 && changes[3].first < 1900, qPrintable(QString::number(changes[3].first)));
+
     refresh->click();
     QVERIFY(f.wait_for_commands(6));
 }
@@ -202,6 +279,10 @@ void Tst_main_windows::confirmation_dialog_answers_data()
     QTest::newRow("confirm") << "pushButton_OK" << "OK";
     QTest::newRow("refuse") << "pushButton_Cancel" << "Cancel";
     QTest::newRow("title-bar close") << "close" << "Cancel";
+    // A stray Return or Enter must not confirm; Escape leaves no answer.
+    QTest::newRow("Return") << "key Return" << "Cancel";
+    QTest::newRow("Enter") << "key Enter" << "Cancel";
+    QTest::newRow("Escape") << "key Escape" << "";
 }
 
 void Tst_main_windows::confirmation_dialog_answers()
@@ -209,16 +290,93 @@ void Tst_main_windows::confirmation_dialog_answers()
     QFETCH(QString, how);
     QFETCH(QString, answer);
     Modal_driver driver;
-    if (how == "close")
-        driver.close_next();
-    else
-        driver.click_next(how);
+    driver.on_next_dialog([how](QWidget *dialog) { answer_confirmation(dialog, how); });
     Yes_No_Dialog dialog(QStringLiteral("Perform factory reset?"), QStringLiteral("Confirm"),
                          QStringLiteral("Cancel"));
     QCOMPARE(dialog.size(), QSize(312, 100));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Brisalon"));
+    QVERIFY(!dialog.windowIcon().isNull());
     dialog.exec();
     QCOMPARE(dialog.get_answer(), answer);
+}
+
+void Tst_main_windows::factory_reset_asks_first_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::newRow("Confirm") << "pushButton_OK" << QList<QByteArray>{"//F"};
+    QTest::newRow("Cancel") << "pushButton_Cancel" << QList<QByteArray>{};
+    QTest::newRow("Return") << "key Return" << QList<QByteArray>{};
+    QTest::newRow("Enter") << "key Enter" << QList<QByteArray>{};
+    QTest::newRow("Escape") << "key Escape" << QList<QByteArray>{};
+}
+
+void Tst_main_windows::factory_reset_asks_first()
+{
+    QFETCH(QString, how);
+    QFETCH(QList<QByteArray>, sent);
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    f.simulator.clear_received();
+    QStringList shown;
+    f.driver.on_next_dialog([how, &shown](QWidget *dialog) {
+        shown << dialog->windowTitle() << find_widget<QLabel>(dialog, "label_message")->text()
+              << find_widget<QPushButton>(dialog, "pushButton_OK")->text()
+              << find_widget<QPushButton>(dialog, "pushButton_Cancel")->text();
+        answer_confirmation(dialog, how);
+    });
+    f.find<QPushButton>("pushButton_Factory_Reset")->click();
+    QCOMPARE(shown, (QStringList{"Brisalon", "Perform factory reset?", "Confirm", "Cancel"}));
+    // The query set follows a reset only 2500 ms later.
+    QTest::qWait(300);
+    QCOMPARE(f.commands(), sent);
+}
+
+void Tst_main_windows::message_box_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("warning") << "Write data error" << int(QMessageBox::Warning) << "Write data error";
+    QTest::newRow("information") << "Changes applied" << int(QMessageBox::Information) << "Changes applied";
+    QTest::newRow("cut at NUL") << QString::fromUtf8("Wrong\0 value", 12) << int(QMessageBox::Warning) << "Wrong";
+    QTest::newRow("NUL first") << QString::fromUtf8("\0tail", 5) << int(QMessageBox::Warning) << "";
+}
+
+void Tst_main_windows::message_box()
+{
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    QFETCH(QString, shown);
+    struct Seen
+    {
+        QString title, text, family;
+        int points = 0;
+        int icon = -1;
+        bool modal = false, window_icon = false;
+        QList<QAbstractButton *> buttons;
+        QAbstractButton *ok = nullptr;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = {box->windowTitle(), box->text(), box->font().family(), box->font().pointSize(),
+                int(box->icon()), box->isModal(), !box->windowIcon().isNull(), box->buttons(),
+                box->button(QMessageBox::Ok)};
+        box->button(QMessageBox::Ok)->click();
+    });
+    show_message(text, QMessageBox::Icon(icon));
+    QCOMPARE(seen.title, QStringLiteral("Information"));
+    QCOMPARE(seen.text, shown);
+    QCOMPARE(seen.icon, icon);
+    QCOMPARE(seen.family, QStringLiteral("Segoe UI"));
+    QCOMPARE(seen.points, 12);
+    QVERIFY(seen.modal);
+    QVERIFY(seen.window_icon);
+    QCOMPARE(seen.buttons.size(), 1);
+    QCOMPARE(seen.buttons.first(), seen.ok);
 }
 
 void Tst_main_windows::log_lines()
@@ -239,6 +397,55 @@ void Tst_main_windows::log_lines()
                     .match(QString::fromUtf8(lines.at(1)))
                     .hasMatch());
     }
+    QVERIFY(read_log().endsWith("Stop.........\n"));
+}
+
+void Tst_main_windows::log_that_cannot_be_opened()
+{
+    const QByteArray previous = qgetenv("BRISALON_LOG_FILE");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("no such folder/KM_log.txt"));
+    qputenv("BRISALON_LOG_FILE", path.toUtf8());
+    Modal_driver driver;
+    // Nothing is shown and every line is dropped.
+    QCOMPARE(start_log(), -1);
+    write_log("Write data error");
+    stop_log();
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(driver.messages.isEmpty());
+    qputenv("BRISALON_LOG_FILE", previous);
+    // The stream recovers at the next start.
+    QCOMPARE(start_log(), 1);
+    stop_log();
+    QCOMPARE(read_log(), QByteArray("Start.........\nStop.........\n"));
+}
+
+void Tst_main_windows::destructor_releases_the_serial_port_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Vasq") << QByteArray("Vasq");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+void Tst_main_windows::destructor_releases_the_serial_port()
+{
+    QFETCH(QByteArray, model);
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    const QString path = f.simulator.pty_path(1);
+    {
+        // The window holds the port's lock.
+        QSerialPort other;
+        other.setPortName(path);
+        QVERIFY(!other.open(QIODevice::ReadWrite));
+    }
+    f.window.reset();
+    QSerialPort other;
+    other.setPortName(path);
+    QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
     QVERIFY(read_log().endsWith("Stop.........\n"));
 }
 
