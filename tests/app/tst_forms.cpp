@@ -2,6 +2,9 @@
 // plain windows: the window code finds its widgets by object name, so a
 // renamed, retyped or missing widget breaks it silently.
 
+#include "app/platform.h"
+#include "app/select_km_type_dialog.h"
+#include "app/yes_no_dialog.h"
 #include "ui_change_setting_for_ketra_dialog.h"
 #include "ui_credentials_dialog.h"
 #include "ui_dralo_pellamar_nelo_ui.h"
@@ -12,6 +15,9 @@
 #include "ui_select_hardware_dialog.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QMetaEnum>
+#include <QRadioButton>
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
@@ -294,6 +300,526 @@ const QList<Dialog_widget> dialog_widgets = {
     {"Change_setting_for_Ketra_Dialog", "pushButton_Apply", "QPushButton", "Apply", dialog_button_sheet},
 };
 
+// --- Looks: sheets, fonts, sizes, size policies, alignments, box margins ---
+
+enum Form_mask : unsigned { NELO = 1, VASQ = 2, QUOR = 4, ALL = 7, NETWORK = VASQ | QUOR, SERIAL_ONLY = NELO,
+                            NOT_QUOR = NELO | VASQ, NOT_VASQ = NELO | QUOR, MODEL_DIALOG = 8, YES_NO = 16 };
+
+constexpr int none = -1;
+constexpr int max_size = QWIDGETSIZE_MAX;
+
+// The named sheets, as declarations; "|" starts a new rule ("selector|decl|decl||selector|...").
+const char *const window_sheet = "QPushButton|font-size: 14px;|height: 45px;|width: 100px;"
+                                 "||QTableWidget|gridline-color: rgb(255, 255, 255)";
+const char *const background_sheet = "background-color: rgb(210, 210, 210);";
+const char *const indicator_sheet =
+    "QPushButton|border-radius: 10px;|height: 20px;|width: 20px;|background-color: rgb(255, 0, 0);";
+const char *const button_sheet =
+    "QPushButton|background-color: rgb(189,189,189);|border: 2.5px solid rgb(77, 156, 238);|border-radius: 10px;"
+    "||QPushButton:hover|background-color: rgb(77, 156, 238);|border: 2.5px solid rgb(189,189,189);"
+    "|border-radius: 10px;"
+    "||QPushButton:pressed|background-color: rgb(189,189,189);|border: 2.5px solid rgb(77, 156, 238);"
+    "|border-radius: 10px;";
+const char *const group_frame_sheet = "border: 2px solid rgb(77, 156, 238);|border-radius: 13px;";
+const char *const caption_sheet = "border: 5px solidrgba(255, 255, 255, 0);|color: rgb(0, 0, 0);";
+const char *const white_input_sheet =
+    "border: 5px solidrgba(255, 255, 255, 0);|color: rgb(0, 0, 0);|background-color: rgb(255, 255, 255);;";
+const char *const parking_frame_sheet =
+    "border: 5px solidrgba(255, 255, 255, 0);|background-color: rgb(210, 210, 210);";
+const char *const parking_edit_sheet = "color: rgb(0, 0, 0);|border-color: rgb(168,168,168);|border-radius: 0px;";
+const char *const terminal_sheet =
+    "background-color: rgb(255, 255, 255);|border: 2px solid rgb(77, 156, 238);|border-radius: 13px;"
+    "|padding-left:10;|padding-top:10;|padding-bottom:10;|padding-right:10;";
+const char *const black_text_sheet = "color: rgb(0, 0, 0);";
+const char *const hint_sheet = "color: rgb(0, 120, 215);";
+const char *const gray_input_sheet = "color: rgb(0, 0, 0);|background-color: rgb(168, 168, 168);";
+const char *const number_combo_sheet =
+    "color: rgb(0, 0, 0);|background-color: rgb(168, 168, 168);| border-radius: 0px;";
+const char *const custom_edit_sheet =
+    "color: rgb(0, 0, 0);|background-color: rgb(168, 168, 168);|border: 5px solidrgba(255, 255, 255, 0);";
+const char *const layout_table_sheet = "background-color: rgb(109, 109, 105);"
+                                       "|selection-background-color: rgba(239, 255, 96, 50);"
+                                       "|gridline-color: rgb(159, 159, 159);";
+const char *const port_combo_sheet = "background-color: rgb(189,189,189);";
+const char *const custom_group_sheet =
+    " border: 2px solid rgb(77, 156, 238);|border: 5px solidrgba(255, 255, 255, 0);| border-radius: 13px;";
+const char *const invisible_border_sheet = "border: 5px solidrgba(255, 255, 255, 0);";
+const char *const axis_caption_sheet = "color: rgb(0, 0, 0);|border: 5px solidrgba(255, 255, 255, 0);";
+const char *const header_sheet = "border-bottom: 4px solid rgb(77, 156, 238);";
+const char *const nelo_header_sheet = "border-bottom: 4px solid  rgb(77, 156, 238);";
+const char *const header_caption_sheet = "border-bottom: 2px solid rgba(255, 255, 255, 0);";
+const char *const row_names_sheet = "border-right: 4px solid rgb(77, 156, 238);";
+const char *const row_name_sheet = "border-right: 2px solid rgba(255, 255, 255, 0);";
+const char *const subtitle_sheet_text = "color: rgb(0, 120, 215);";
+const char *const dialog_button_sheet_text =
+    "QPushButton|background-color:  rgb(180, 180, 180);|border: 2.5px solid rgb(77, 156, 238);"
+    "|border-radius: 0px;|color: rgb(0, 0, 0);"
+    "||QPushButton:hover|background-color: rgb(77, 156, 238);|border: 2.5px solid rgb(189,189,189);"
+    "|border-radius: 0px;"
+    "||QPushButton:pressed|background-color: rgb(189,189,189);|border: 2.5px solid rgb(77, 156, 238);"
+    "|border-radius: 0px;";
+
+// A sheet as rules of declarations; the order of the declarations is free,
+// blanks between them do not count, everything else does.
+using Parsed_sheet = QList<QPair<QString, QStringList>>;
+
+QStringList declarations(const QString &body)
+{
+    QStringList result;
+    const QStringList pieces = body.split(u';');
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QString piece = pieces[i].trimmed();
+        if (i + 1 < pieces.size())
+            result << piece + u';';
+        else if (!piece.isEmpty())
+            result << piece; // a last declaration without its semicolon
+    }
+    result.sort();
+    return result;
+}
+
+Parsed_sheet parse_sheet(const QString &text)
+{
+    Parsed_sheet rules;
+    if (!text.contains(u'{')) {
+        if (!text.trimmed().isEmpty())
+            rules.append({QString(), declarations(text)});
+        return rules;
+    }
+    int at = 0;
+    while (true) {
+        const int open = text.indexOf(u'{', at);
+        if (open < 0) {
+            if (!text.mid(at).trimmed().isEmpty())
+                rules.append({QStringLiteral("<junk>"), {text.mid(at)}});
+            break;
+        }
+        const int close = text.indexOf(u'}', open);
+        rules.append({text.mid(at, open - at).trimmed(), declarations(text.mid(open + 1, close - open - 1))});
+        if (close < 0)
+            break;
+        at = close + 1;
+    }
+    return rules;
+}
+
+// The "|"-separated catalogue form, parsed the same way.
+Parsed_sheet expected_sheet(const char *catalogue)
+{
+    Parsed_sheet rules;
+    if (!catalogue)
+        return rules;
+    for (const QString &rule : QString::fromUtf8(catalogue).split(QStringLiteral("||"))) {
+        QStringList parts = rule.split(u'|');
+        QString selector;
+        if (parts.first().startsWith(u'Q') && !parts.first().contains(u' '))
+            selector = parts.takeFirst();
+        rules.append({selector, declarations(parts.join(u'\n'))});
+    }
+    return rules;
+}
+
+QString describe(const Parsed_sheet &rules)
+{
+    QStringList out;
+    for (const auto &rule : rules)
+        out << rule.first + QStringLiteral(" { ") + rule.second.join(u' ') + QStringLiteral(" }");
+    return out.join(QStringLiteral(" "));
+}
+
+struct Look
+{
+    unsigned forms;
+    QString where; // see locate()
+    const char *sheet = nullptr;
+    int points = none;
+    bool bold = false;
+    QString family;
+    QSize minimum{0, 0};
+    QSize maximum{max_size, max_size};
+    QString policy; // "Fixed Fixed", "Preferred Preferred 50 50"; empty: the class's own
+    int text_alignment = none;
+    int item_alignment = none;
+
+    Look &with_sheet(const char *s) { sheet = s; return *this; }
+    Look &font(int p, bool b = false) { points = p; bold = b; return *this; }
+    Look &font_family(const char *f) { family = QString::fromUtf8(f); return *this; }
+    Look &at_least(int w, int h) { minimum = {w, h}; return *this; }
+    Look &at_most(int w, int h) { maximum = {w, h}; return *this; }
+    Look &fixed(int w, int h) { return at_least(w, h).at_most(w, h); }
+    Look &fixed_width(int w) { minimum.setWidth(w); maximum.setWidth(w); return *this; }
+    Look &fixed_height(int h) { minimum.setHeight(h); maximum.setHeight(h); return *this; }
+    Look &sized(const char *p) { policy = QString::fromUtf8(p); return *this; }
+    Look &text_aligned(int a) { text_alignment = a; return *this; }
+    Look &placed(int a) { item_alignment = a; return *this; }
+};
+
+Look look(unsigned forms, const char *where)
+{
+    return Look{forms, QString::fromUtf8(where)};
+}
+
+// A box layout: the widget's own (depth 0), the one holding the widget (1),
+// the one holding that layout (2).
+struct Box
+{
+    unsigned forms;
+    QString where;
+    int depth;
+    int spacing;
+    int left, top, right, bottom; // none: the style's default, not checked
+};
+
+constexpr int left_vcenter = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr int right_vcenter = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int hcenter_bottom = Qt::AlignHCenter | Qt::AlignBottom;
+constexpr int center = Qt::AlignCenter;
+constexpr int hcenter = Qt::AlignHCenter;
+constexpr int left = Qt::AlignLeft;
+
+const QList<Look> &look_table()
+{
+    static const QList<Look> table = {
+        // window level
+        look(ALL, "").with_sheet(window_sheet).sized("Expanding Expanding"),
+        look(ALL, "centralwidget").with_sheet(background_sheet),
+        look(NOT_VASQ, "leftMenu").with_sheet(background_sheet).fixed_width(200).sized("Expanding Expanding"),
+        look(VASQ, "leftMenu_2").with_sheet(background_sheet).fixed_width(200).sized("Expanding Expanding"),
+        look(ALL, "stackedWidget").sized("Preferred Preferred 50 50"),
+
+        // left menu
+        look(ALL, "'Brisalon'").font(10, true).text_aligned(left_vcenter),
+        look(NETWORK, "'Version 1.0'").font(9).text_aligned(left_vcenter),
+        look(NELO, "'Version 1.0'").text_aligned(left_vcenter),
+        look(NETWORK, "'Build No. 032024a'").font(9),
+        look(NELO, "'Build No. 032024a'"),
+        look(NOT_QUOR, "^'Status'").sized("Fixed Fixed"),
+        look(QUOR, "^'Status'").sized("Fixed Preferred"),
+        look(NETWORK, "'Status'").font(12),
+        look(NELO, "'Status'").font(12).sized("Minimum Minimum"),
+        look(ALL, "pushButton_Connection_Indicator").with_sheet(indicator_sheet).placed(left_vcenter),
+        look(ALL, "pushButton_Refresh").with_sheet(button_sheet).at_most(35, 35),
+        look(ALL, "label_current_Ip").font(12),
+        look(NETWORK, "label_name_of_Ketra").font(12),
+        look(NETWORK, "ConfigurationBtn").sized("Minimum Expanding"),
+        look(NELO, "ConfigurationBtn").sized("Minimum Fixed").fixed_height(40),
+        look(NETWORK, "pushButton_Mouse_Speed_Settings"),
+        look(NELO, "pushButton_Mouse_Speed_Settings").at_least(0, 40).at_most(max_size, 45),
+        look(NETWORK, "TopologyAndDisplayBtn").sized("Minimum Expanding"),
+        look(NELO, "TopologyAndDisplayBtn").sized("Minimum Fixed").fixed_height(40),
+        look(NETWORK, "label_Select_port").font(13).text_aligned(center),
+        look(NELO, "label_Select_port").font(13).text_aligned(center).sized("Preferred Fixed").at_most(140, max_size),
+        look(NETWORK, "comboBox_SelectPort").with_sheet(port_combo_sheet).at_least(160, 40).placed(hcenter),
+        look(NELO, "comboBox_SelectPort").with_sheet(port_combo_sheet).fixed(150, 40),
+        look(NETWORK, "'Connection On/Off'").font(13).text_aligned(hcenter_bottom),
+        look(NELO, "'Connection On/Off'").font(13).text_aligned(right_vcenter).sized("Fixed Fixed"),
+        look(NELO, "^'Connection On/Off'").sized("Fixed Fixed"),
+        look(ALL, "pushButton_ON_Connection").with_sheet(button_sheet).sized("Fixed Fixed").fixed_height(40),
+        look(ALL, "pushButton_OFF_Connection").with_sheet(button_sheet).sized("Fixed Fixed").fixed_height(40),
+        look(ALL, "pushButton_Create_Settings_File").with_sheet(button_sheet).fixed_height(45),
+        look(ALL, "pushButton_Load_Settings_File").with_sheet(button_sheet).fixed_height(45),
+        look(VASQ, "pushButton_Admin_Settings").with_sheet(button_sheet).at_least(0, 45).sized("Preferred Fixed"),
+        look(QUOR, "pushButton_Admin_Settings").with_sheet(button_sheet).at_most(max_size, 45),
+        look(NETWORK, "pushButton_Connection_Settings").with_sheet(button_sheet).fixed_height(45),
+
+        // Configuration page
+        look(ALL, "page_1").sized("Fixed Fixed"),
+        look(ALL, "^^'General Settings'").with_sheet(background_sheet).sized("Expanding Expanding")
+            .at_most(502, max_size),
+        look(NOT_QUOR, "^'General Settings'").with_sheet(group_frame_sheet),
+        look(QUOR, "^'General Settings'").with_sheet(group_frame_sheet).at_least(480, 0),
+        look(ALL, "'General Settings'").with_sheet(caption_sheet).font(16, true).text_aligned(center)
+            .at_least(0, 30).at_most(max_size, 25),
+        look(NOT_QUOR, "'KM Control:'").with_sheet(caption_sheet).font(13).fixed(100, 25).text_aligned(left_vcenter),
+        look(QUOR, "'KM Control:'").with_sheet(caption_sheet).font(12).fixed(100, 25).sized("Expanding Expanding"),
+        look(NOT_QUOR, "comboBox_KM_Control").with_sheet(white_input_sheet).font(13).fixed(40, 20),
+        look(QUOR, "comboBox_KM_Control").with_sheet(white_input_sheet).font(12).fixed(40, 20),
+        look(NOT_QUOR, "'USB Control:'").with_sheet(caption_sheet).font(13).fixed(105, 25).text_aligned(left_vcenter),
+        look(QUOR, "'USB Control:  '").font(12),
+        look(NOT_QUOR, "comboBox_USB_Control").with_sheet(white_input_sheet).font(13).fixed(40, 20),
+        look(QUOR, "comboBox_USB_Control").with_sheet(white_input_sheet).font(12).fixed(40, 20),
+        look(QUOR, "^'KM Control:'").with_sheet(caption_sheet),
+        look(QUOR, "^'Audio Control'").fixed_height(150),
+        look(QUOR, "'Audio Control'").font(12, true).text_aligned(center),
+        look(QUOR, "checkBox_ALL").font(11),
+        look(QUOR, "checkBox_FOLLOW").font(11),
+        look(QUOR, "^label_Channels").fixed_width(300).font(12),
+        look(QUOR, "label_Channels").fixed_width(70).font(12),
+        look(QUOR, "checkBox_ch1").fixed_width(40).font(12),
+        look(QUOR, "checkBox_ch2").fixed_width(40).font(12),
+        look(QUOR, "checkBox_ch3").fixed_width(40).font(12),
+        look(QUOR, "checkBox_ch4").fixed_width(40).font(12),
+        look(QUOR, "^pushButton_AudioSubmit").fixed_height(25),
+        look(QUOR, "pushButton_AudioSubmit").with_sheet(button_sheet).sized("Fixed Fixed").fixed(100, 25),
+        look(VASQ, "^'USB Settings'").with_sheet(group_frame_sheet),
+        look(QUOR, "^'USB Settings'").with_sheet(group_frame_sheet).at_least(480, 0),
+        look(NELO, "^'USB Settings'").with_sheet(group_frame_sheet).sized("Fixed Fixed").at_most(max_size, 568),
+        look(ALL, "'USB Settings'").with_sheet(caption_sheet).font(16, true).text_aligned(center),
+        look(NOT_QUOR, "'Current Hotkey Trigger:'").with_sheet(caption_sheet).font(13).sized("Fixed Fixed")
+            .at_least(170, 0).at_most(250, max_size).text_aligned(left_vcenter),
+        look(QUOR, "'Current Hotkey Trigger:'").with_sheet(caption_sheet).font(13).sized("Fixed Fixed")
+            .at_least(170, 0).at_most(220, max_size).text_aligned(left_vcenter),
+        look(NOT_QUOR, "label_Current_Hotkey_Trigger_Data").with_sheet(caption_sheet).font(13).sized("Fixed Fixed")
+            .at_least(150, 0).at_most(200, max_size),
+        look(QUOR, "label_Current_Hotkey_Trigger_Data").with_sheet(caption_sheet).font(13).sized("Fixed Fixed")
+            .fixed_width(200),
+        look(ALL, "'Mouse Mode:'").with_sheet(caption_sheet).font(13).fixed_height(25).text_aligned(hcenter_bottom),
+        look(ALL, "comboBox_Select_Display_Mode").with_sheet(white_input_sheet).font(13).sized("Fixed Fixed")
+            .at_least(150, 23).at_most(40, 23),
+        look(ALL, "'Active Ports:'").with_sheet(caption_sheet).font(13).text_aligned(center),
+        look(ALL, "comboBox_Select_active_port").with_sheet(white_input_sheet).font(13).fixed(175, 24),
+        look(ALL, "'Cursor Rolling:'").with_sheet(caption_sheet).font(13).fixed_height(25).text_aligned(center),
+        look(NETWORK, "comboBox_Enable_or_Disable_Cursor_Roll").with_sheet(white_input_sheet).font(13).fixed(60, 23),
+        look(NELO, "comboBox_Enable_or_Disable_Cursor_Roll").with_sheet(white_input_sheet).font(13)
+            .at_least(60, 23).at_most(60, 20),
+        look(ALL, "^'Mouse Parking:'").with_sheet(parking_frame_sheet),
+        look(ALL, "'Mouse Parking:'").with_sheet(caption_sheet).font(13),
+        look(ALL, "'x-axis'").with_sheet(caption_sheet).font(12).text_aligned(center),
+        look(ALL, "'y-axis'").with_sheet(caption_sheet).font(12).text_aligned(center),
+        look(ALL, "lineEdit_MouseParking_x").with_sheet(parking_edit_sheet).text_aligned(center),
+        look(VASQ, "lineEdit_MouseParking_y").with_sheet(parking_edit_sheet).font(9).text_aligned(center),
+        look(NOT_VASQ, "lineEdit_MouseParking_y").with_sheet(parking_edit_sheet).text_aligned(center),
+        look(ALL, "^pushButton_Apply_mouse_parking").with_sheet(parking_frame_sheet),
+        look(ALL, "pushButton_Apply_mouse_parking").with_sheet(button_sheet).at_most(60, 35),
+        look(ALL, "pushButton_Factory_Reset").with_sheet(button_sheet).at_most(max_size, 45),
+        look(ALL, "pushButton_Soft_Reset").with_sheet(button_sheet).at_most(max_size, 45),
+        look(ALL, "pushButton_ON_Beep").with_sheet(button_sheet).sized("Fixed Fixed").at_least(0, 40).at_most(65, 40),
+        look(ALL, "pushButton_OFF_Beep").with_sheet(button_sheet).sized("Fixed Fixed").at_least(0, 40).at_most(65, 40),
+        look(ALL, "^^textEdit_Main_Terminal").sized("Expanding Expanding"),
+        look(NETWORK, "textEdit_Main_Terminal").with_sheet(terminal_sheet).font(11).at_least(0, 220)
+            .at_most(max_size, 600),
+        look(NELO, "textEdit_Main_Terminal").with_sheet(terminal_sheet).font(12).at_least(0, 220)
+            .at_most(max_size, 600).sized("Expanding Expanding"),
+
+        // Mouse Speed Settings page
+        look(ALL, "^^'Custom Mouse Movement Settings'").with_sheet(custom_group_sheet),
+        look(ALL, "^'Custom Mouse Movement Settings'"),
+        look(ALL, "'Custom Mouse Movement Settings'").with_sheet(black_text_sheet).font(16).text_aligned(center),
+        look(NETWORK, "'Mouse Speed Range is between 1-500'").with_sheet(hint_sheet).font(11).text_aligned(center)
+            .at_most(max_size, 23),
+        look(NELO, "'Mouse Speed Range is between 1-500'").with_sheet(hint_sheet).font(11).text_aligned(center)
+            .at_most(max_size, 22),
+        look(ALL, "^^'№'").with_sheet(invisible_border_sheet),
+        look(ALL, "'№'").with_sheet(black_text_sheet).font(14).text_aligned(center),
+        look(ALL, "comboBox_number_of_setting").with_sheet(number_combo_sheet).font(13).sized("Fixed Fixed")
+            .at_least(58, 30),
+        look(ALL, "'NAME'").with_sheet(black_text_sheet).font(12).text_aligned(center),
+        look(NOT_QUOR, "lineEdit_Mouse_Movement_Name").with_sheet(custom_edit_sheet).font(11).sized("Fixed Fixed")
+            .at_least(0, 40).text_aligned(center),
+        look(QUOR, "lineEdit_Mouse_Movement_Name_2").with_sheet(custom_edit_sheet).font(11).sized("Fixed Fixed")
+            .at_least(0, 40).text_aligned(center),
+        look(ALL, "'X'").with_sheet(axis_caption_sheet).font(12).text_aligned(center),
+        look(NOT_QUOR, "lineEdit_Mouse_Movement_X").with_sheet(custom_edit_sheet).font(11).sized("Fixed Fixed")
+            .at_least(0, 40).text_aligned(center),
+        look(QUOR, "lineEdit_Mouse_Movement_X_2").with_sheet(custom_edit_sheet).font(11).sized("Fixed Fixed")
+            .at_least(0, 40).text_aligned(center),
+        look(ALL, "'Y'").with_sheet(axis_caption_sheet).font(12).text_aligned(center),
+        look(NOT_QUOR, "lineEdit_Mouse_Movement_Y").with_sheet(custom_edit_sheet).font(11).at_least(0, 40)
+            .text_aligned(center),
+        look(QUOR, "lineEdit_Mouse_Movement_Y_2").with_sheet(custom_edit_sheet).font(11).at_least(0, 40)
+            .text_aligned(center),
+        look(NOT_QUOR, "pushButton_Submit_Custom_Mouse_Movement_Settings").with_sheet(button_sheet)
+            .sized("Fixed Fixed").at_most(max_size, 40),
+        look(QUOR, "pushButton_Submit_Custom_Mouse_Movement_Settings_2").with_sheet(button_sheet)
+            .sized("Fixed Fixed").at_most(max_size, 40),
+        look(ALL, "'Mouse Movement Resolution Settings'").with_sheet(black_text_sheet).font(16).text_aligned(center),
+        look(ALL, "'1'").with_sheet(black_text_sheet).font(18, true).placed(hcenter_bottom),
+        look(ALL, "'2'").with_sheet(black_text_sheet).font(18, true).placed(hcenter_bottom),
+        look(ALL, "'3'").with_sheet(black_text_sheet).font(18, true).placed(hcenter_bottom),
+        look(ALL, "'4'").with_sheet(black_text_sheet).font(18, true).placed(hcenter_bottom),
+        look(NETWORK, "comboBox_mouse_movement_resolution_setting_1").with_sheet(gray_input_sheet).at_least(60, 50)
+            .sized("Minimum Fixed").placed(right_vcenter),
+        look(NETWORK, "comboBox_mouse_movement_resolution_setting_2").with_sheet(gray_input_sheet).at_least(60, 50)
+            .placed(hcenter),
+        look(NETWORK, "comboBox_mouse_movement_resolution_setting_3").with_sheet(gray_input_sheet).at_least(60, 50)
+            .placed(hcenter),
+        look(NETWORK, "comboBox_mouse_movement_resolution_setting_4").with_sheet(gray_input_sheet).at_least(60, 50)
+            .at_most(max_size, 100).placed(left_vcenter),
+        look(NELO, "comboBox_mouse_movement_resolution_setting_1").with_sheet(gray_input_sheet).at_least(60, 50),
+        look(NELO, "comboBox_mouse_movement_resolution_setting_2").with_sheet(gray_input_sheet).at_least(60, 50),
+        look(NELO, "comboBox_mouse_movement_resolution_setting_3").with_sheet(gray_input_sheet).at_least(60, 50),
+        look(NELO, "comboBox_mouse_movement_resolution_setting_4").with_sheet(gray_input_sheet).at_least(60, 50),
+        look(NETWORK, "^'NAME'#2").with_sheet(header_sheet),
+        look(NELO, "^'NAME'#2").with_sheet(nelo_header_sheet),
+        look(ALL, "'X'#2").with_sheet(header_caption_sheet).font(15).placed(hcenter),
+        look(ALL, "'Y   '").with_sheet(header_caption_sheet).font(15).placed(hcenter),
+        look(ALL, "'NAME'#2").with_sheet(header_caption_sheet).font(15).placed(hcenter),
+        look(ALL, "^'C1'").with_sheet(row_names_sheet).at_most(58, max_size),
+        look(ALL, "'C1'").with_sheet(row_name_sheet).font(15).at_most(32, max_size),
+        look(ALL, "'C2'").with_sheet(row_name_sheet).font(15).at_most(32, max_size),
+        look(ALL, "'C3'").with_sheet(row_name_sheet).font(15).at_most(32, max_size),
+        look(ALL, "'C4'").with_sheet(row_name_sheet).font(15).at_most(32, max_size),
+        look(ALL, "label_Custom_1").font(15).placed(left),
+        look(ALL, "label_Custom_2").font(15).placed(left),
+        look(ALL, "label_Custom_3").font(15).placed(left),
+        look(ALL, "label_Custom_4").font(15).placed(left),
+
+        // Layout page
+        look(ALL, "'Layout'").font(20, true).text_aligned(center),
+        look(ALL, "'Edit the layout to create the KM topology alignment.'").with_sheet(hint_sheet).font(12)
+            .text_aligned(center),
+        look(ALL, "tableWidget").with_sheet(layout_table_sheet),
+        look(ALL, "pushButtonSubmit").with_sheet(button_sheet),
+
+        // the model dialog
+        look(MODEL_DIALOG, "label").font(13, true).at_most(425, 24).text_aligned(center),
+        look(MODEL_DIALOG, "label_2").with_sheet(subtitle_sheet_text).font(11).at_most(max_size, 20)
+            .text_aligned(center),
+        look(MODEL_DIALOG, "radioButton_NELO").font(12).font_family("Segoe UI Emoji"),
+        look(MODEL_DIALOG, "radioButton_VASQ").font(12).font_family("Segoe UI Emoji"),
+        look(MODEL_DIALOG, "radioButton_QUOR").font(12).font_family("Segoe UI Emoji"),
+        look(MODEL_DIALOG, "pushButton_Continue").with_sheet(dialog_button_sheet_text).font(11)
+            .sized("Fixed Fixed").at_least(130, 25),
+
+        // the confirmation dialog
+        look(YES_NO, "frame_2").at_least(0, 64),
+        look(YES_NO, "label_message").font(13).at_most(max_size, 37).text_aligned(center),
+        look(YES_NO, "pushButton_OK"),
+        look(YES_NO, "pushButton_Cancel"),
+    };
+    return table;
+}
+
+const QList<Box> &box_table()
+{
+    static const QList<Box> table = {
+        {QUOR, "leftMenu", 0, 3, none, none, none, none},
+        {VASQ, "leftMenu_2", 0, 3, none, none, none, none},
+        {NELO, "leftMenu", 0, 3, none, 0, none, 12},
+        {NETWORK, "^'Brisalon'", 0, 3, 15, 0, none, 0},
+        {NELO, "^'Brisalon'", 0, 0, 15, 0, 11, 0},
+        {ALL, "^'Status'", 0, none, 9, 0, 0, 0},
+        {NELO, "^label_Select_port", 0, 2, 14, 0, 0, 0},
+        {NELO, "^'Connection On/Off'", 0, 0, 10, none, none, none},
+        {ALL, "pushButton_ON_Connection", 1, 0, none, none, none, none},
+
+        {NOT_QUOR, "^^'General Settings'", 0, 10, 35, 23, 35, none},
+        {QUOR, "^^'General Settings'", 0, 10, 7, 25, 35, none},
+        {NOT_QUOR, "^'General Settings'", 0, 7, 11, 11, 11, 11},
+        {NOT_QUOR, "'KM Control:'", 1, none, none, none, none, 7},
+        {QUOR, "'KM Control:'", 1, 0, 1, none, none, none},
+        {QUOR, "'KM Control:'", 2, 0, 0, 0, 0, 30},
+        {QUOR, "'USB Control:  '", 1, 0, none, none, none, none},
+        {QUOR, "^'KM Control:'", 0, none, 0, 0, 0, 0},
+        {QUOR, "^'Audio Control'", 0, 10, 0, 0, 0, 0},
+        {QUOR, "checkBox_ALL", 1, 10, 0, 0, 0, 0},
+        {QUOR, "^label_Channels", 0, 5, 0, 0, 0, 0},
+        {QUOR, "^pushButton_AudioSubmit", 0, 0, 0, 0, 0, 0},
+        {ALL, "^'Mouse Parking:'", 0, none, 0, 21, 0, 0},
+        {ALL, "^'Mouse Parking:'", 1, none, none, none, 30, none},
+        {ALL, "^pushButton_Apply_mouse_parking", 0, none, 0, 16, 0, 0},
+        {NOT_QUOR, "^pushButton_Factory_Reset", 0, none, 20, 0, 20, 0},
+        {QUOR, "^pushButton_Factory_Reset", 0, none, 31, 0, 14, 0},
+        {ALL, "^pushButton_ON_Beep", 0, 0, 15, none, none, none},
+        {QUOR, "^^textEdit_Main_Terminal", 0, none, none, none, 9, none},
+
+        {ALL, "^^'Custom Mouse Movement Settings'", 0, 0, none, none, none, none},
+        {NOT_QUOR, "^'№'", 0, none, none, 11, none, 10},
+        {QUOR, "^'№'", 0, none, none, 12, none, 9},
+        {VASQ, "^pushButton_Submit_Custom_Mouse_Movement_Settings", 0, none, 11, 36, none, 2},
+        {QUOR, "^pushButton_Submit_Custom_Mouse_Movement_Settings_2", 0, none, 11, 36, none, 2},
+        {NELO, "^pushButton_Submit_Custom_Mouse_Movement_Settings", 0, none, 11, 28, none, 2},
+        {ALL, "^^'Mouse Movement Resolution Settings'", 0, 7, none, none, none, none},
+        {ALL, "comboBox_mouse_movement_resolution_setting_1", 1, 7, none, none, none, none},
+        {ALL, "^'NAME'#2", 0, none, 56, none, 36, none},
+        {ALL, "^^^'C1'", 0, 0, 354, none, 356, none},
+        {ALL, "^^'C1'", 0, 0, none, 0, none, none},
+        {ALL, "^'C1'", 0, none, none, 11, none, none},
+        {ALL, "^label_Custom_1", 0, none, 11, none, 0, none},
+        {ALL, "^'Layout'", 0, none, 0, 0, 0, 0},
+
+        {MODEL_DIALOG, "", 0, 0, 4, 4, 4, 4},
+        {MODEL_DIALOG, "frame", 0, 0, 0, 5, 0, 0},
+        {MODEL_DIALOG, "frame_2", 0, 0, 55, 15, 0, 0},
+        {MODEL_DIALOG, "frame_3", 0, 0, 0, 0, 0, 10},
+        {YES_NO, "", 0, 0, 0, 0, 0, 0},
+        {YES_NO, "frame", 0, none, 11, 11, none, none},
+    };
+    return table;
+}
+
+// "" the top-level widget; "name" by object name; "'text'" the label with
+// that text, "'text'#2" the second one; each leading "^" one parent up.
+QWidget *locate(QWidget *top, QString where)
+{
+    int up = 0;
+    while (where.startsWith(u'^')) {
+        ++up;
+        where.remove(0, 1);
+    }
+    QWidget *found = nullptr;
+    if (where.isEmpty()) {
+        found = top;
+    } else if (where.startsWith(u'\'')) {
+        int occurrence = 1;
+        const int hash = where.lastIndexOf(QStringLiteral("'#"));
+        if (hash > 0) {
+            occurrence = where.mid(hash + 2).toInt();
+            where.truncate(hash + 1);
+        }
+        const QString text = where.mid(1, where.size() - 2);
+        for (QLabel *label : top->findChildren<QLabel *>())
+            if (label->text() == text && --occurrence == 0) {
+                found = label;
+                break;
+            }
+    } else {
+        found = top->findChild<QWidget *>(where);
+    }
+    for (; found && up > 0; --up)
+        found = found->parentWidget();
+    return found;
+}
+
+QLayout *layout_holding(QLayout *layout, QObject *target, int *index = nullptr)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if ((item->widget() && item->widget() == target) || (item->layout() && item->layout() == target)) {
+            if (index)
+                *index = i;
+            return layout;
+        }
+        if (item->layout())
+            if (QLayout *inner = layout_holding(item->layout(), target, index))
+                return inner;
+    }
+    return nullptr;
+}
+
+QLayout *containing_layout(QWidget *widget, QObject *target)
+{
+    QWidget *parent = widget->parentWidget();
+    return parent && parent->layout() ? layout_holding(parent->layout(), target) : nullptr;
+}
+
+QSizePolicy class_policy(QWidget *widget)
+{
+    // What a widget of the same class has before any form touches it.
+    const QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (name == QLatin1String("QLabel")) return QLabel().sizePolicy();
+    if (name == QLatin1String("QPushButton")) return QPushButton().sizePolicy();
+    if (name == QLatin1String("QComboBox")) return QComboBox().sizePolicy();
+    if (name == QLatin1String("QLineEdit")) return QLineEdit().sizePolicy();
+    if (name == QLatin1String("QCheckBox")) return QCheckBox().sizePolicy();
+    if (name == QLatin1String("QRadioButton")) return QRadioButton().sizePolicy();
+    if (name == QLatin1String("QTextEdit")) return QTextEdit().sizePolicy();
+    if (name == QLatin1String("QFrame")) return QFrame().sizePolicy();
+    if (name == QLatin1String("QStackedWidget")) return QStackedWidget().sizePolicy();
+    if (name == QLatin1String("QTableWidget")) return QTableWidget().sizePolicy();
+    return QWidget().sizePolicy();
+}
+
+QString describe(const QSizePolicy &p)
+{
+    const QMetaEnum e = QMetaEnum::fromType<QSizePolicy::Policy>();
+    QString text = QString::fromLatin1(e.valueToKey(p.horizontalPolicy())) + u' '
+        + QString::fromLatin1(e.valueToKey(p.verticalPolicy()));
+    if (p.horizontalStretch() || p.verticalStretch())
+        text += QStringLiteral(" %1 %2").arg(p.horizontalStretch()).arg(p.verticalStretch());
+    return text;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Form_builder)
@@ -304,17 +830,203 @@ class Tst_forms : public QObject
     Q_OBJECT
 
     std::map<QString, std::unique_ptr<QMainWindow>> windows;
+    std::unique_ptr<Select_KM_type_Dialog> model_dialog;
+    std::unique_ptr<Yes_No_Dialog> yes_no_dialog;
 
     QMainWindow *window(const QString &tag) { return windows.at(tag).get(); }
+
+    // The forms of the looks tables by their mask bit.
+    QList<QPair<unsigned, QWidget *>> look_forms()
+    {
+        return {{NELO, window("nelo")}, {VASQ, window("vasq")}, {QUOR, window("quor")},
+                {MODEL_DIALOG, model_dialog.get()}, {YES_NO, yes_no_dialog.get()}};
+    }
+    static QString form_tag(unsigned bit)
+    {
+        switch (bit) {
+        case NELO: return QStringLiteral("nelo");
+        case VASQ: return QStringLiteral("vasq");
+        case QUOR: return QStringLiteral("quor");
+        case MODEL_DIALOG: return QStringLiteral("model dialog");
+        default: return QStringLiteral("yes/no dialog");
+        }
+    }
 
 private slots:
     void initTestCase()
     {
+        // As the program starts: the Windows fonts, or families with their metrics.
+        platform::adapt_look_to_platform();
         for (const Form &form : forms) {
             auto window = std::make_unique<QMainWindow>();
             form.build(window.get());
             windows[form.tag] = std::move(window);
         }
+        model_dialog = std::make_unique<Select_KM_type_Dialog>();
+        yes_no_dialog = std::make_unique<Yes_No_Dialog>(QStringLiteral("Perform factory reset?"),
+                                                         QStringLiteral("Confirm"), QStringLiteral("Cancel"));
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<int>("row");
+        for (const auto &form : look_forms())
+            for (int i = 0; i < look_table().size(); ++i)
+                if (look_table()[i].forms & form.first)
+                    QTest::addRow("%s %s", qPrintable(form_tag(form.first)),
+                                  qPrintable(look_table()[i].where.isEmpty() ? QStringLiteral("top") : look_table()[i].where))
+                        << int(form.first) << i;
+    }
+
+    void looks()
+    {
+        QFETCH(int, bit);
+        QFETCH(int, row);
+        const Look &expected = look_table()[row];
+        QWidget *top = nullptr;
+        for (const auto &form : look_forms())
+            if (form.first == unsigned(bit))
+                top = form.second;
+        QWidget *widget = locate(top, expected.where);
+        QVERIFY2(widget, qPrintable(expected.where));
+
+        QCOMPARE(describe(parse_sheet(widget->styleSheet())), describe(expected_sheet(expected.sheet)));
+        if (expected.points == none) {
+            QVERIFY2(!widget->testAttribute(Qt::WA_SetFont), qPrintable(widget->font().toString()));
+        } else {
+            QVERIFY(widget->testAttribute(Qt::WA_SetFont));
+            QCOMPARE(widget->font().pointSize(), expected.points);
+            QCOMPARE(widget->font().bold(), expected.bold);
+            // Only a size and the weight: the family stays the application's.
+            QCOMPARE(widget->font().family(),
+                     expected.family.isEmpty() ? QApplication::font().family() : expected.family);
+        }
+        QCOMPARE(widget->minimumSize(), expected.minimum);
+        QCOMPARE(widget->maximumSize(), expected.maximum);
+        QCOMPARE(describe(widget->sizePolicy()),
+                 expected.policy.isEmpty() ? describe(class_policy(widget)) : expected.policy);
+        if (expected.text_alignment != none) {
+            int alignment = -1;
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                alignment = int(label->alignment());
+            else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+                alignment = int(edit->alignment());
+            QCOMPARE(alignment, expected.text_alignment);
+        }
+        if (expected.item_alignment != none) {
+            int index = -1;
+            QLayout *holder = widget->parentWidget() && widget->parentWidget()->layout()
+                ? layout_holding(widget->parentWidget()->layout(), widget, &index)
+                : nullptr;
+            QVERIFY(holder);
+            QCOMPARE(int(holder->itemAt(index)->alignment()), expected.item_alignment);
+        }
+    }
+
+    // Every widget that carries a sheet or a font of its own is in the table,
+    // so a sheet or font added where the forms have none shows too.
+    void looks_cover_every_sheet_and_font_data()
+    {
+        QTest::addColumn<int>("bit");
+        for (const auto &form : look_forms())
+            QTest::newRow(qPrintable(form_tag(form.first))) << int(form.first);
+    }
+
+    void looks_cover_every_sheet_and_font()
+    {
+        QFETCH(int, bit);
+        QWidget *top = nullptr;
+        for (const auto &form : look_forms())
+            if (form.first == unsigned(bit))
+                top = form.second;
+        QSet<QWidget *> listed;
+        for (const Look &row : look_table())
+            if (row.forms & unsigned(bit))
+                listed.insert(locate(top, row.where));
+        QList<QWidget *> all = top->findChildren<QWidget *>();
+        all.prepend(top);
+        for (QWidget *widget : all) {
+            if (widget->styleSheet().isEmpty() && !widget->testAttribute(Qt::WA_SetFont))
+                continue;
+            bool inside_combo_box = false; // a combo box's own popup takes its font
+            for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+                inside_combo_box = inside_combo_box || qobject_cast<QComboBox *>(up);
+            if (inside_combo_box)
+                continue;
+            const auto *label = qobject_cast<QLabel *>(widget);
+            QVERIFY2(listed.contains(widget),
+                     qPrintable(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName()
+                                + u' ' + (label ? label->text() : QString()) + u' ' + widget->styleSheet()
+                                + u' ' + widget->font().toString()));
+        }
+    }
+
+    void boxes_data()
+    {
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<int>("row");
+        for (const auto &form : look_forms())
+            for (int i = 0; i < box_table().size(); ++i)
+                if (box_table()[i].forms & form.first)
+                    QTest::addRow("%s %s depth %d", qPrintable(form_tag(form.first)),
+                                  qPrintable(box_table()[i].where.isEmpty() ? QStringLiteral("top") : box_table()[i].where),
+                                  box_table()[i].depth)
+                        << int(form.first) << i;
+    }
+
+    void boxes()
+    {
+        QFETCH(int, bit);
+        QFETCH(int, row);
+        const Box &expected = box_table()[row];
+        QWidget *top = nullptr;
+        for (const auto &form : look_forms())
+            if (form.first == unsigned(bit))
+                top = form.second;
+        QWidget *widget = locate(top, expected.where);
+        QVERIFY2(widget, qPrintable(expected.where));
+        QLayout *layout = widget->layout();
+        if (expected.depth >= 1)
+            layout = containing_layout(widget, widget);
+        if (expected.depth >= 2 && layout)
+            layout = containing_layout(widget, layout);
+        QVERIFY(layout);
+        if (expected.spacing != none)
+            QCOMPARE(layout->spacing(), expected.spacing);
+        const QMargins margins = layout->contentsMargins();
+        if (expected.left != none)
+            QCOMPARE(margins.left(), expected.left);
+        if (expected.top != none)
+            QCOMPARE(margins.top(), expected.top);
+        if (expected.right != none)
+            QCOMPARE(margins.right(), expected.right);
+        if (expected.bottom != none)
+            QCOMPARE(margins.bottom(), expected.bottom);
+    }
+
+    void model_dialog_form()
+    {
+        Select_KM_type_Dialog dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("Select_KM_type_Dialog"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Korvane Tessaro"));
+        QCOMPARE(dialog.minimumSize(), QSize(405, 170));
+        QCOMPARE(dialog.maximumSize(), QSize(405, 170));
+        QVERIFY(!dialog.windowIcon().isNull());
+        const std::map<QString, QString> texts = {
+            {"label", "Select KM Type"},          {"label_2", "Select the KM model to be discovered"},
+            {"radioButton_NELO", "Nelo"},         {"radioButton_VASQ", "Vasq"},
+            {"radioButton_QUOR", "Quor"},         {"pushButton_Continue", "Continue"}};
+        for (const auto &[name, text] : texts) {
+            QWidget *widget = dialog.findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QCOMPARE(content_of(widget).value(0), text);
+        }
+        QCOMPARE(dialog.findChild<QLabel *>("label_2")->styleSheet(), subtitle_sheet);
+        QCOMPARE(dialog.findChild<QPushButton *>("pushButton_Continue")->styleSheet(), dialog_button_sheet);
+        QVERIFY(dialog.findChild<QRadioButton *>("radioButton_QUOR")->isChecked());
+        QVERIFY(!dialog.findChild<QRadioButton *>("radioButton_NELO")->isChecked());
+        QVERIFY(!dialog.findChild<QRadioButton *>("radioButton_VASQ")->isChecked());
     }
 
     void named_widget_data()
