@@ -49,19 +49,20 @@ QHostAddress broadcast_address()
 void adapt_look_to_platform()
 {
 #ifndef Q_OS_WIN
-    // Windows' default font; Liberation Sans has Arial's metrics, which are
-    // close enough to it for every text to fit the forms' sizes.
-    const QString windows_default = QStringLiteral("Segoe UI");
-    const QStringList windows_families = {windows_default, QStringLiteral("Segoe UI Emoji"),
-                                          QStringLiteral("Arial")};
-    const QString metric_family = QStringLiteral("Liberation Sans");
-    if (QFontDatabase::hasFamily(metric_family)) {
-        for (const QString &family : windows_families)
-            if (!QFontDatabase::hasFamily(family))
-                QFont::insertSubstitution(family, metric_family);
-    }
+    // A missing Windows family falls back to one with its metrics (Arial) or,
+    // for Segoe UI, which has no free twin, to Carlito, a little narrower, so
+    // that every caption still fits the sizes the forms were made with.
+    const QList<QPair<QString, QStringList>> stand_ins = {
+        {QStringLiteral("Segoe UI"), {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")}},
+        {QStringLiteral("Segoe UI Emoji"), {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")}},
+        {QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")}},
+    };
+    for (const auto &[family, substitutes] : stand_ins)
+        if (!QFontDatabase::hasFamily(family))
+            QFont::insertSubstitutions(family, substitutes);
+    // The default font on Windows.
     QFont font = QApplication::font();
-    font.setFamily(windows_default);
+    font.setFamily(QStringLiteral("Segoe UI"));
     font.setPointSize(9);
     QApplication::setFont(font);
 

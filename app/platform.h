@@ -19,9 +19,10 @@ QStringList available_serial_ports();
 QHostAddress broadcast_address();
 
 // The forms were sized for the Windows fonts and style. Elsewhere: the default
-// family becomes the Windows one, a family with its metrics stands in for any
-// missing Windows family, and disabled button text gets a readable grey.
-// Does nothing on Windows. Call once the application object exists.
+// family becomes the Windows one, free families of the same or narrower
+// metrics stand in for missing Windows families, and disabled button text
+// gets a readable grey. Does nothing on Windows. Call once the application
+// object exists, before any widget.
 void adapt_look_to_platform();
 
 } // namespace platform

@@ -6,6 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl1-mesa-dev
     clang libclang-rt-14-dev
+    # Stand-ins for the Windows fonts the forms were sized for.
+    fonts-liberation fonts-crosextra-carlito
 )
 if [ "${1:-}" = "--gui" ]; then
     # Qt's xcb platform plugin for the real window.

@@ -1005,6 +1005,110 @@ private slots:
             QCOMPARE(margins.bottom(), expected.bottom);
     }
 
+    // The button sheet leaves the text colour to the platform; disabled, it
+    // must still stand out from the sheet's grey.
+    void disabled_button_text_is_readable_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("button");
+        for (const Form &form : forms)
+            for (const char *name : {"pushButton_ON_Connection", "pushButton_Soft_Reset", "pushButton_ON_Beep",
+                                     "pushButton_Create_Settings_File"})
+                QTest::addRow("%s %s", form.tag, name) << QString(form.tag) << QString(name);
+    }
+
+    void disabled_button_text_is_readable()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, button);
+        QMainWindow w;
+        for (const Form &f : forms)
+            if (form == f.tag)
+                f.build(&w);
+        w.setFixedSize(1305, 693);
+        w.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(0);
+        auto *target = w.findChild<QPushButton *>(button);
+        target->setEnabled(false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QImage image = target->grab().toImage();
+        // Neutral pixels well darker than the sheet's rgb(189,189,189): the text.
+        int ink = 0;
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() - 4; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - c.blue()) < 16 && c.red() < 189 - 50)
+                    ++ink;
+            }
+        QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
+    }
+
+    // Every caption, subtitle and check box text fits the sizes the forms give.
+    void texts_fit_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("page");
+        for (const Form &form : forms)
+            for (int page = 0; page < 3; ++page)
+                QTest::addRow("%s page %d", form.tag, page) << QString(form.tag) << page;
+        for (const Dialog_form &form : dialog_forms)
+            QTest::newRow(form.object_name) << QString(form.object_name) << -1;
+        QTest::newRow("Select_KM_type_Dialog") << "Select_KM_type_Dialog" << -1;
+        QTest::newRow("Yes_No_Dialog") << "Yes_No_Dialog" << -1;
+    }
+
+    void texts_fit()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, page);
+        std::unique_ptr<QWidget> top;
+        if (page >= 0) {
+            auto w = std::make_unique<QMainWindow>();
+            for (const Form &f : forms)
+                if (form == f.tag)
+                    f.build(w.get());
+            w->setFixedSize(1305, 693);
+            w->findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
+            top = std::move(w);
+        } else if (form == QLatin1String("Select_KM_type_Dialog")) {
+            top = std::make_unique<Select_KM_type_Dialog>();
+        } else if (form == QLatin1String("Yes_No_Dialog")) {
+            top = std::make_unique<Yes_No_Dialog>(QStringLiteral("Perform factory reset?"), QStringLiteral("Confirm"),
+                                                  QStringLiteral("Cancel"));
+        } else {
+            // The sizes the dialogs' constructors fix.
+            const std::map<QString, QSize> sizes = {{"Select_connection_method_Dialog", {405, 170}},
+                                                    {"Select_hardware_Dialog", {405, 341}},
+                                                    {"Credentials_Dialog", {405, 205}},
+                                                    {"IP_Settings_Dialog", {500, 450}},
+                                                    {"Change_setting_for_Ketra_Dialog", {425, 341}}};
+            auto dialog = std::make_unique<QDialog>();
+            for (const Dialog_form &f : dialog_forms)
+                if (form == f.object_name)
+                    f.build(dialog.get());
+            dialog->setFixedSize(sizes.at(form));
+            top = std::move(dialog);
+        }
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top.get()));
+        QStringList clipped;
+        for (QLabel *label : top->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            // What is painted: the glyphs' ink, not their advance.
+            const int needed = label->fontMetrics().boundingRect(label->text()).right() + 1;
+            if (needed > label->contentsRect().width())
+                clipped << QStringLiteral("\"%1\" %2 > %3").arg(label->text()).arg(needed).arg(label->contentsRect().width());
+        }
+        for (QAbstractButton *box : top->findChildren<QAbstractButton *>()) {
+            if (!box->isVisible() || box->text().isEmpty() || qobject_cast<QPushButton *>(box))
+                continue;
+            if (box->sizeHint().width() > box->width())
+                clipped << QStringLiteral("\"%1\" %2 > %3").arg(box->text()).arg(box->sizeHint().width()).arg(box->width());
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    }
+
     void model_dialog_form()
     {
         Select_KM_type_Dialog dialog;
