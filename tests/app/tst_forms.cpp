@@ -841,6 +841,28 @@ class Tst_forms : public QObject
         return {{NELO, window("nelo")}, {VASQ, window("vasq")}, {QUOR, window("quor")},
                 {MODEL_DIALOG, model_dialog.get()}, {YES_NO, yes_no_dialog.get()}};
     }
+    QWidget *form_of(int bit)
+    {
+        for (const auto &form : look_forms())
+            if (form.first == unsigned(bit))
+                return form.second;
+        return nullptr;
+    }
+
+    // One row per table row and form it names.
+    template <class Row>
+    void add_rows(const QList<Row> &table)
+    {
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<int>("row");
+        for (const auto &form : look_forms())
+            for (int i = 0; i < table.size(); ++i)
+                if (table[i].forms & form.first)
+                    QTest::addRow("%s %s (%d)", qPrintable(form_tag(form.first)),
+                                  qPrintable(table[i].where.isEmpty() ? QStringLiteral("top") : table[i].where), i)
+                        << int(form.first) << i;
+    }
+
     static QString form_tag(unsigned bit)
     {
         switch (bit) {
@@ -867,27 +889,14 @@ private slots:
                                                          QStringLiteral("Confirm"), QStringLiteral("Cancel"));
     }
 
-    void looks_data()
-    {
-        QTest::addColumn<int>("bit");
-        QTest::addColumn<int>("row");
-        for (const auto &form : look_forms())
-            for (int i = 0; i < look_table().size(); ++i)
-                if (look_table()[i].forms & form.first)
-                    QTest::addRow("%s %s", qPrintable(form_tag(form.first)),
-                                  qPrintable(look_table()[i].where.isEmpty() ? QStringLiteral("top") : look_table()[i].where))
-                        << int(form.first) << i;
-    }
+    void looks_data() { add_rows(look_table()); }
 
     void looks()
     {
         QFETCH(int, bit);
         QFETCH(int, row);
         const Look &expected = look_table()[row];
-        QWidget *top = nullptr;
-        for (const auto &form : look_forms())
-            if (form.first == unsigned(bit))
-                top = form.second;
+        QWidget *top = form_of(bit);
         QWidget *widget = locate(top, expected.where);
         QVERIFY2(widget, qPrintable(expected.where));
 
@@ -936,10 +945,7 @@ private slots:
     void looks_cover_every_sheet_and_font()
     {
         QFETCH(int, bit);
-        QWidget *top = nullptr;
-        for (const auto &form : look_forms())
-            if (form.first == unsigned(bit))
-                top = form.second;
+        QWidget *top = form_of(bit);
         QSet<QWidget *> listed;
         for (const Look &row : look_table())
             if (row.forms & unsigned(bit))
@@ -962,28 +968,14 @@ private slots:
         }
     }
 
-    void boxes_data()
-    {
-        QTest::addColumn<int>("bit");
-        QTest::addColumn<int>("row");
-        for (const auto &form : look_forms())
-            for (int i = 0; i < box_table().size(); ++i)
-                if (box_table()[i].forms & form.first)
-                    QTest::addRow("%s %s depth %d", qPrintable(form_tag(form.first)),
-                                  qPrintable(box_table()[i].where.isEmpty() ? QStringLiteral("top") : box_table()[i].where),
-                                  box_table()[i].depth)
-                        << int(form.first) << i;
-    }
+    void boxes_data() { add_rows(box_table()); }
 
     void boxes()
     {
         QFETCH(int, bit);
         QFETCH(int, row);
         const Box &expected = box_table()[row];
-        QWidget *top = nullptr;
-        for (const auto &form : look_forms())
-            if (form.first == unsigned(bit))
-                top = form.second;
+        QWidget *top = form_of(bit);
         QWidget *widget = locate(top, expected.where);
         QVERIFY2(widget, qPrintable(expected.where));
         QLayout *layout = widget->layout();
