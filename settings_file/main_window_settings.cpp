@@ -126,9 +126,12 @@ Grid_cell Main_window::get_coordinates_from_settings(const QByteArray &key, cons
 void Main_window::set_mouse_parking_from_settings(const QByteArray &key, const QByteArray &value)
 {
     w.lineEdit_MouseParking_x->setText(QString::fromUtf8(get_word_after_key(key, value)));
-    // No blank after x in this key, so y keeps the blank before it.
-    w.lineEdit_MouseParking_y->setText(QString::fromUtf8(
-        get_value_after_key("//MP " + w.lineEdit_MouseParking_x->text().toUtf8(), value)));
+    // The blanks between x and y are no part of y: kept, they would go out
+    // with the next Apply and grow by one in every file written afterwards.
+    QByteArray y = get_value_after_key("//MP " + w.lineEdit_MouseParking_x->text().toUtf8(), value);
+    while (y.startsWith(' '))
+        y.remove(0, 1);
+    w.lineEdit_MouseParking_y->setText(QString::fromUtf8(y.isEmpty() ? QByteArrayLiteral("0") : y));
 }
 
 void Main_window::apply_settings_line(int id, const QByteArray &value)

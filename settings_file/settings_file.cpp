@@ -97,40 +97,56 @@ QByteArray Settings_file::key_of(int id)
     return {};
 }
 
+bool Settings_file::holds_a_key(const QByteArray &text)
+{
+    // Found anywhere, as the reader looks its keys up.
+    for (const Line &line : lines())
+        if (text.contains(line.key))
+            return true;
+    return false;
+}
+
 bool Settings_file::write_settings(Main_window &window)
 {
     out.open(save_path.toUtf8().toStdString(), std::ios::out | std::ios::trunc);
-    const bool opened = out.is_open();
+    if (!out.is_open())
+        return false;
     // In line order; the getters are asked in this order too.
-    const QStringList values{window.get_KM_control_command(),
-                             window.get_USB_control_command(),
-                             window.get_active_port_command(),
-                             window.get_cursor_roll_command(),
-                             window.get_mouse_parking_command(),
-                             window.get_resolution_command_1(),
-                             window.get_resolution_command_2(),
-                             window.get_resolution_command_3(),
-                             window.get_resolution_command_4(),
-                             window.get_custom_mouse_movement_command(1),
-                             window.get_custom_mouse_movement_command(2),
-                             window.get_custom_mouse_movement_command(3),
-                             window.get_custom_mouse_movement_command(4),
-                             window.get_custom_label_1_text(),
-                             window.get_custom_label_2_text(),
-                             window.get_custom_label_3_text(),
-                             window.get_custom_label_4_text(),
-                             window.get_topology_command(),
-                             window.get_coordinates_channel_1(),
-                             window.get_coordinates_channel_2(),
-                             window.get_coordinates_channel_3(),
-                             window.get_coordinates_channel_4(),
-                             window.get_beep_command(),
-                             window.get_display_mode_command()};
+    QStringList values{window.get_KM_control_command(),
+                       window.get_USB_control_command(),
+                       window.get_active_port_command(),
+                       window.get_cursor_roll_command(),
+                       window.get_mouse_parking_command(),
+                       window.get_resolution_command_1(),
+                       window.get_resolution_command_2(),
+                       window.get_resolution_command_3(),
+                       window.get_resolution_command_4(),
+                       window.get_custom_mouse_movement_command(1),
+                       window.get_custom_mouse_movement_command(2),
+                       window.get_custom_mouse_movement_command(3),
+                       window.get_custom_mouse_movement_command(4),
+                       window.get_custom_label_1_text(),
+                       window.get_custom_label_2_text(),
+                       window.get_custom_label_3_text(),
+                       window.get_custom_label_4_text(),
+                       window.get_topology_command(),
+                       window.get_coordinates_channel_1(),
+                       window.get_coordinates_channel_2(),
+                       window.get_coordinates_channel_3(),
+                       window.get_coordinates_channel_4(),
+                       window.get_beep_command(),
+                       window.get_display_mode_command()};
+    // The audio lines go in with the rest: a message box's event loop may
+    // run a load's part 2 before anything written after it.
+    if (is_quor(window))
+        values << window.get_audio_command() << window.get_audio_checked_state();
     for (int i = 0; i < values.size(); ++i)
         write_line(QString::fromLatin1(lines().at(i).key), values.at(i));
-    if (!is_quor(window))
-        out.close();
-    return opened;
+    // A full disk shows only when the buffer reaches it, at the latest on close.
+    out.flush();
+    const bool written = out.good();
+    out.close();
+    return written && !out.fail();
 }
 
 void Settings_file::create_settings_file_common(Main_window &window)
@@ -156,12 +172,6 @@ void Settings_file::create_settings_file_common(Main_window &window)
 void Settings_file::create_settings_file(Main_window &window)
 {
     create_settings_file_common(window);
-    if (is_quor(window) && !save_path.isEmpty()) {
-        write_line(QString::fromUtf8(key_of(16)), window.get_audio_command());
-        write_line(QString::fromUtf8(key_of(17)), window.get_audio_checked_state());
-        if (out.is_open())
-            out.close();
-    }
 }
 
 void Settings_file::apply(Main_window &window, int id)
@@ -199,9 +209,9 @@ void Settings_file::load_settings_file_common(Main_window &window, int part)
         load_path = files.isEmpty() ? QString() : files.first();
         if (load_path.isEmpty())
             return;
-        // A file that cannot be read would replay an empty value for every
-        // setting; refuse it instead.
-        if (!read_file()) {
+        // A file that cannot be read, or one that holds none of the keys,
+        // would replay an empty value for every setting; refuse it instead.
+        if (!read_file() || !holds_a_key(content)) {
             const QByteArray text = "The settings file could not be read";
             write_log(text);
             show_message(QString::fromUtf8(text), QMessageBox::Warning);

@@ -38,6 +38,8 @@ public:
     };
     static const QList<Line> &lines();
     static QByteArray key_of(int id);
+    // Whether the text holds at least one of the keys: else it is no settings file.
+    static bool holds_a_key(const QByteArray &text);
 
 private:
     void write_line(const QString &key, const QString &value);

@@ -10,6 +10,18 @@ QByteArray fit_buffer(const QByteArray &text, int buffer_size)
     return text.left(buffer_size - 1);
 }
 
+// As fit_buffer, but never through a UTF-8 character: its lead and
+// continuation bytes go together.
+QByteArray fit_buffer_at_character(const QByteArray &text, int buffer_size)
+{
+    qsizetype end = buffer_size - 1;
+    if (text.size() <= end)
+        return text;
+    while (end > 0 && (static_cast<unsigned char>(text.at(end)) & 0xC0) == 0x80)
+        --end;
+    return text.left(end);
+}
+
 // The text after a snprintf "%s": up to its first NUL.
 QByteArray c_string(const QByteArray &text)
 {
@@ -52,9 +64,9 @@ QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteA
 QByteArray custom_movement_file_command(int n, const QByteArray &x, const QByteArray &y,
                                         const QByteArray &name)
 {
-    QByteArray command = fit_buffer("//MM C" + QByteArray::number(n) + ' ' + c_string(x) + ' '
-                                        + c_string(y) + ' ' + c_string(name),
-                                    50);
+    const QByteArray full = "//MM C" + QByteArray::number(n) + ' ' + c_string(x) + ' ' + c_string(y)
+        + ' ' + c_string(name);
+    const QByteArray command = fit_buffer_at_character(full, 50);
     QByteArray folded;
     folded.reserve(command.size());
     for (const char c : command) {

@@ -23,7 +23,8 @@ QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteA
                                           const QByteArray &y, const QByteArray &name);
 
 // The settings-file form of custom setting n: "//MM C" + n + " " + X + " " + Y
-// + " " + NAME cut to 49 bytes, runs of blanks folded to one.
+// + " " + NAME cut to 49 bytes at a character boundary, runs of blanks folded
+// to one.
 QByteArray custom_movement_file_command(int n, const QByteArray &x, const QByteArray &y,
                                         const QByteArray &name);
 

@@ -60,6 +60,8 @@ inline void answer_file_dialog(Modal_driver &driver, const QString &path,
             return;
         }
         file_dialog->selectFile(path);
+        // Saving over an existing file (a device among them) asks no question.
+        file_dialog->setOption(QFileDialog::DontConfirmOverwrite);
         // What the Save or Open button does (QFileDialog::accept is protected).
         static_cast<QDialog *>(file_dialog)->accept();
     });

@@ -42,6 +42,8 @@ private slots:
     void value_that_fails_to_apply();
     void file_of_another_model_data();
     void file_of_another_model();
+    void empty_custom_lines_and_labels_data();
+    void empty_custom_lines_and_labels();
 
 private:
     QTemporaryDir folder;
@@ -266,6 +268,67 @@ void Tst_settings_load::file_of_another_model()
         QCOMPARE(ticked_audio_boxes(f), audio);
     QCOMPARE(f.find<QLabel>("label_Custom_4")->text(), QStringLiteral("410 420 FOUR"));
     QCOMPARE(resolution_combo_box(f, 4)->currentText(), QStringLiteral("FOUR"));
+}
+
+void Tst_settings_load::empty_custom_lines_and_labels_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList part_1_errors{apply_error, apply_error, apply_error, apply_error};
+    // The mouse mode comes last: before the message in the Nelo and Vasq
+    // windows, after it in the Quor window.
+    QTest::newRow("Nelo") << QByteArray("Nelo") << part_1_errors + QStringList{apply_error, applied_text};
+    QTest::newRow("Quor") << QByteArray("Quor") << part_1_errors + QStringList{applied_text, apply_error};
+}
+
+void Tst_settings_load::empty_custom_lines_and_labels()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QStringList, texts);
+    // As a window without an answer to "//rl" writes it, with empty labels.
+    QList<QByteArray> lines = base_file_lines();
+    for (int k = 0; k < 4; ++k) {
+        lines[9 + k] = "Custom mouse movement setting " + QByteArray::number(k + 1) + ": ";
+        lines[13 + k] = "Data from mouse movement label " + QByteArray::number(k + 1) + ": ";
+    }
+    if (model == "Quor")
+        lines += quor_audio_lines();
+    const QString path = folder.filePath(QStringLiteral("empty_labels.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    // While each error box is open the user applies the mouse parking: the
+    // window is still filling its widgets and writes nothing.
+    int error_boxes = 0;
+    f.driver.message_observer = [&](const Modal_driver::Message &message) {
+        if (message.text != apply_error)
+            return;
+        ++error_boxes;
+        f.find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    };
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    const QList<QByteArray> part_1{"//c2", "", "", "", "", "//CE 1 3", "//CE 2 11", "//CE 3 1", "//CE 4 13"};
+    QList<QByteArray> part_2 = base_part_2();
+    if (model == "Quor")
+        part_2.insert(part_2.size() - 1, "//a 1 3");
+    QVERIFY(wait_for_load(f, before, part_1.size() + part_2.size()));
+    QCOMPARE(error_boxes, 5);
+    QCOMPARE(f.driver.texts(), texts);
+    QCOMPARE(read_log().count("Error in setting the interface"), 5);
+    // Every value is still sent, the failing ones included; nothing else.
+    QCOMPARE(received_since(f.simulator, before).commands, part_1 + part_2);
+    // The display mode was set before the error.
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
+    for (const char *name : {"label_Custom_1", "label_Custom_2", "label_Custom_3", "label_Custom_4"})
+        QCOMPARE(f.find<QLabel>(name)->text(), QString());
+    // Writing is on again after the load.
+    const int after = f.simulator.command_count();
+    f.find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    QVERIFY(f.wait_for_commands(after + 1));
+    QCOMPARE(received_since(f.simulator, after).commands, QList<QByteArray>{"//MP 10 90"});
 }
 
 QTEST_MAIN(Tst_settings_load)

@@ -1,5 +1,5 @@
-// Loads that find no file to apply: a cancelled dialog and a file that
-// cannot be read. The window reads the switch again instead, and the Vasq
+// Loads that find no file to apply: a cancelled dialog, a file that cannot
+// be read and one that is no settings file. The window reads the switch again instead, and the Vasq
 // and Quor windows' 2000 ms timer still runs.
 
 #include "tests/settings_file/settings_session.h"
@@ -100,16 +100,31 @@ void Tst_settings_no_file::cancelled_load()
 void Tst_settings_no_file::unreadable_file_data()
 {
     QTest::addColumn<QByteArray>("model");
-    QTest::newRow("Nelo") << QByteArray("Nelo");
-    QTest::newRow("Quor") << QByteArray("Quor");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("text");
+    // The load dialog takes any typed name; this one names no file.
+    QTest::newRow("Nelo, no such file") << QByteArray("Nelo") << false << QByteArray();
+    QTest::newRow("Quor, no such file") << QByteArray("Quor") << false << QByteArray();
+    // Readable, but holding none of a settings file's lines.
+    QTest::newRow("Nelo, empty file") << QByteArray("Nelo") << true << QByteArray();
+    QTest::newRow("Quor, empty file") << QByteArray("Quor") << true << QByteArray();
+    QTest::newRow("Vasq, carriage returns only") << QByteArray("Vasq") << true << QByteArray("\r\r\r\r\r");
+    QTest::newRow("Nelo, unrelated text")
+        << QByteArray("Nelo") << true << QByteArray("Shopping list:\nKM 12 by bike\r\nMouse: cheese\n");
+    QTest::newRow("Quor, unrelated text")
+        << QByteArray("Quor") << true << QByteArray("[Desktop Entry]\nName=Audio settings\nType=Application\n");
 }
 
 void Tst_settings_no_file::unreadable_file()
 {
     QFETCH(QByteArray, model);
-    // The load dialog takes any typed name; this one names no file.
-    const QString path = folder.filePath(QStringLiteral("no_such_file.txt"));
-    QVERIFY(!QFile::exists(path));
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, text);
+    const QString path = folder.filePath(QStringLiteral("not_settings.txt"));
+    QFile::remove(path);
+    if (exists)
+        QVERIFY(write_file(path, text));
+    QCOMPARE(QFile::exists(path), exists);
 
     Window_fixture f;
     f.start(model);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -283,11 +284,8 @@ void Tst_settings_round_trip::round_trip()
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Information);
     QCOMPARE(display_mode_at_message, quor ? 0 : 1);
 
-    // The pages as they were saved; the parking y keeps the blank before it.
-    QStringList expected_pages = saved_pages;
-    expected_pages.replaceInStrings(QStringLiteral("lineEdit_MouseParking_y = '80'"),
-                                    QStringLiteral("lineEdit_MouseParking_y = ' 80'"));
-    QCOMPARE(page_snapshot(f, model), expected_pages);
+    // The pages as they were saved, the parking y without the blank before it.
+    QCOMPARE(page_snapshot(f, model), saved_pages);
 
     // The switch as it was saved; the custom name comes back without its blank.
     Switch_simulator::State expected_state = saved_state;
@@ -299,17 +297,26 @@ void Tst_settings_round_trip::round_trip()
 void Tst_settings_round_trip::unwritable_path_data()
 {
     QTest::addColumn<QByteArray>("model");
-    QTest::newRow("Nelo") << QByteArray("Nelo");
-    QTest::newRow("Quor") << QByteArray("Quor");
+    QTest::addColumn<bool>("full_disk");
+    // A folder that does not exist cannot take the file, even for root.
+    QTest::newRow("Nelo, missing folder") << QByteArray("Nelo") << false;
+    QTest::newRow("Quor, missing folder") << QByteArray("Quor") << false;
+    // Opens for writing, then every write fails with no space left.
+    QTest::newRow("Nelo, full disk") << QByteArray("Nelo") << true;
+    QTest::newRow("Vasq, full disk") << QByteArray("Vasq") << true;
+    QTest::newRow("Quor, full disk") << QByteArray("Quor") << true;
 }
 
 void Tst_settings_round_trip::unwritable_path()
 {
     QFETCH(QByteArray, model);
+    QFETCH(bool, full_disk);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    // A folder that does not exist cannot take the file, even for root.
-    const QString path = folder.filePath(QStringLiteral("missing/settings.txt"));
+    const QString path =
+        full_disk ? QStringLiteral("/dev/full") : folder.filePath(QStringLiteral("missing/settings.txt"));
+    if (full_disk && !QFileInfo(path).isWritable())
+        QSKIP("no /dev/full here");
 
     Window_fixture f;
     f.start(model);
@@ -319,8 +326,9 @@ void Tst_settings_round_trip::unwritable_path()
 
     QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("The settings file could not be written")});
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
-    QVERIFY(!QFile::exists(path));
-    QVERIFY(read_log().contains("The settings file could not be written"));
+    if (!full_disk)
+        QVERIFY(!QFile::exists(path));
+    QCOMPARE(read_log().count("The settings file could not be written"), 1);
     QVERIFY(f.wait_for_commands(before + 1));
     QTest::qWait(100);
     QCOMPARE(received_since(f.simulator, before).commands, QList<QByteArray>{"//rl"});

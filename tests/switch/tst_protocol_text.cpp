@@ -179,6 +179,9 @@ void Tst_protocol_text::custom_movement_commands_data()
         << true << QByteArray() << QByteArray("//MM C1 100 250 ");
     QTest::newRow("file form cut to 49 bytes")
         << true << QByteArray(60, 'N') << ("//MM C1 100 250 " + QByteArray(33, 'N'));
+    // 33 bytes are left for the name: 16 two-byte letters, not half of a 17th.
+    QTest::newRow("file form cut before a character")
+        << true << QString(18, QChar(0xC9)).toUtf8() << ("//MM C1 100 250 " + QString(16, QChar(0xC9)).toUtf8());
 }
 
 void Tst_protocol_text::custom_movement_commands()

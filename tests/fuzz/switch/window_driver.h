@@ -216,14 +216,17 @@ struct Fuzz_window : Window, Window_driver
             this->initial_data = consume_reply(input, protocol_keys(), 512);
         QFile file(settings_path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(input.ConsumeBool() ? remaining_text(input)
-                                       : consume_lines(input, file_keys(), 30));
+        const QByteArray text =
+            input.ConsumeBool() ? remaining_text(input) : consume_lines(input, file_keys(), 30);
+        file.write(text);
         file.close();
         this->remove_custom_mouse_settings(9, 12);
         this->settings_file.load_settings_file(*this, 1);
-        FUZZ_CHECK(this->settings_file.is_loaded());
+        // A text without any of the keys is refused as no settings file.
+        FUZZ_CHECK(this->settings_file.is_loaded() == Settings_file::holds_a_key(text));
         this->settings_file.load_settings_file(*this, 2);
-        FUZZ_CHECK(this->write_enabled && this->send_on_change);
+        if (this->settings_file.is_loaded())
+            FUZZ_CHECK(this->write_enabled && this->send_on_change);
     }
 
     // What a settings file written now would hold, and what Submit and the
