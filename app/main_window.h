@@ -171,6 +171,7 @@ protected:
     void apply_channel_notice(QComboBox *combo_box, const QByteArray &notice_value,
                               const QByteArray &line_value);
     void reread_layout_reporting_errors();
+    void clear_buff();
 
     // reply parsers
     QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
@@ -260,6 +261,10 @@ protected:
     bool layout_saved = false;
     bool notice_applied = false;
     bool initial_requested = false;
+    // Where the serial notices begin in buff: what lies before was applied.
+    int notice_start = 0;
+    // Serial parse timers armed and not yet run.
+    int serial_parses_pending = 0;
     int serial_open_count = 0;
     // Only the network windows open a socket; the shared code reads it.
     int socket_open_count = 0;

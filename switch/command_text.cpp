@@ -1,5 +1,10 @@
 #include "switch/command_text.h"
 
+#include "app/log.h"
+#include "app/messages.h"
+
+#include <exception>
+
 namespace command_text {
 
 namespace {
@@ -17,6 +22,13 @@ QByteArray c_string(const QByteArray &text)
     return nul < 0 ? text : text.left(nul);
 }
 
+// A conversion that fails (out of memory) writes nothing and says so.
+void report(const QByteArray &text)
+{
+    write_log(text);
+    show_message(QString::fromUtf8(text), QMessageBox::Warning);
+}
+
 } // namespace
 
 QString append_number(const QString &prefix, int n)
@@ -26,19 +38,34 @@ QString append_number(const QString &prefix, int n)
 
 QByteArray string_to_hex(const QByteArray &text)
 {
-    return text.toHex();
+    try {
+        return text.toHex();
+    } catch (const std::exception &) {
+        report("Hex converting error");
+        return {};
+    }
 }
 
 QByteArray command_to_bytes(QByteArray &command)
 {
-    command.append('\r');
-    return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command)).toLatin1());
+    try {
+        command.append('\r');
+        return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command)).toLatin1());
+    } catch (const std::exception &) {
+        report("Bytes converting error");
+        return {};
+    }
 }
 
 QByteArray qstring_command_to_bytes(QString &command)
 {
-    command.append(QChar(0x0D));
-    return QByteArray::fromHex(string_to_hex(command.toUtf8()));
+    try {
+        command.append(QChar(0x0D));
+        return QByteArray::fromHex(string_to_hex(command.toUtf8()));
+    } catch (const std::exception &) {
+        report("Bytes converting error");
+        return {};
+    }
 }
 
 QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteArray &x,

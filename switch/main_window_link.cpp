@@ -131,11 +131,6 @@ void Main_window::close_link_for_off()
         delete serial_port;
         serial_port = nullptr;
     }
-    if (connected) {
-        set_disconnected_indicator();
-        disable_buttons();
-        disable_comboboxes();
-    }
 }
 
 void Main_window::on_pushButton_ON_Connection_clicked()
@@ -150,6 +145,11 @@ void Main_window::on_pushButton_ON_Connection_clicked()
 void Main_window::on_pushButton_OFF_Connection_clicked()
 {
     close_link_for_off();
+    // Also after a refresh the switch did not answer: with the link closed,
+    // On must be usable again.
+    set_disconnected_indicator();
+    disable_buttons();
+    disable_comboboxes();
 }
 
 void Main_window::on_comboBox_SelectPort_currentIndexChanged()
@@ -158,7 +158,7 @@ void Main_window::on_comboBox_SelectPort_currentIndexChanged()
     disable_buttons();
     disable_comboboxes();
     set_disconnected_indicator();
-    buff.clear();
+    clear_buff();
     remove_custom_mouse_settings(9, 12);
     connect_to_serial_port(w.comboBox_SelectPort->currentText().toUtf8());
     send_query_set();
@@ -267,7 +267,7 @@ void Main_window::writeCommand(QByteArray &command)
         const QByteArray bytes = command_text::command_to_bytes(command);
         QIODevice *target = is_TCP_IP() ? static_cast<QIODevice *>(socket)
                                         : static_cast<QIODevice *>(serial_port);
-        if (target)
+        if (target && !bytes.isEmpty())
             target->write(bytes);
     } catch (const std::exception &) {
         report("Write data error");
