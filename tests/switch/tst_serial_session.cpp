@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,7 @@ private slots:
     void link_confirmation();
     void off_after_an_unanswered_refresh_disconnects();
     void notices_after_a_lone_initial_query_follow_the_switch();
+    void notices_while_the_answers_are_awaited_follow_the_switch();
 
 private:
     std::unique_ptr<Window_fixture> f;
@@ -786,6 +788,27 @@ void Tst_serial_session::notices_after_a_lone_initial_query_follow_the_switch()
     QVERIFY(wait_until([km] { return km->currentIndex() == 3; }));
     f->simulator.send_unasked("**C2\n");
     QVERIFY(wait_until([km] { return km->currentIndex() == 1; }));
+    QCOMPARE(f->driver.texts(), QStringList());
+}
+
+void Tst_serial_session::notices_while_the_answers_are_awaited_follow_the_switch()
+{
+    start();
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    const QByteArray answers = f->simulator.default_answer("//rl")
+        + f->simulator.default_answer("//??") + f->simulator.default_answer("//BP");
+    f->simulator.script("//rl", {{0, answers}, {250, "**C3\n"}, {450, "**C2\n"}}, true);
+    f->simulator.silence("//??", true);
+    f->simulator.silence("//BP", true);
+    QElapsedTimer clock;
+    clock.start();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    // The buffer is kept for the parse, but its "Current KM Control: 1" and
+    // "**C3" were applied already: the latest notice shows.
+    QVERIFY(wait_until([km] { return km->currentIndex() == 1; }, 900));
+    QVERIFY2(clock.elapsed() < 950, qPrintable(QString::number(clock.elapsed())));
+    // Then the parse applies the answer to "//??".
+    QVERIFY(wait_until([km] { return km->currentIndex() == 0; }, 1500));
     QCOMPARE(f->driver.texts(), QStringList());
 }
 
