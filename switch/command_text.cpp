@@ -1,8 +1,5 @@
 #include "switch/command_text.h"
 
-#include "app/log.h"
-#include "app/messages.h"
-
 #include <exception>
 
 namespace command_text {
@@ -22,11 +19,10 @@ QByteArray c_string(const QByteArray &text)
     return nul < 0 ? text : text.left(nul);
 }
 
-// A conversion that fails (out of memory) writes nothing and says so.
-void report(const QByteArray &text)
+void tell(Failure_report report, const QByteArray &text)
 {
-    write_log(text);
-    show_message(QString::fromUtf8(text), QMessageBox::Warning);
+    if (report)
+        report(text);
 }
 
 } // namespace
@@ -36,34 +32,34 @@ QString append_number(const QString &prefix, int n)
     return prefix + QString::number(n);
 }
 
-QByteArray string_to_hex(const QByteArray &text)
+QByteArray string_to_hex(const QByteArray &text, Failure_report report)
 {
     try {
         return text.toHex();
     } catch (const std::exception &) {
-        report("Hex converting error");
+        tell(report, "Hex converting error");
         return {};
     }
 }
 
-QByteArray command_to_bytes(QByteArray &command)
+QByteArray command_to_bytes(QByteArray &command, Failure_report report)
 {
     try {
         command.append('\r');
-        return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command)).toLatin1());
+        return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command, report)).toLatin1());
     } catch (const std::exception &) {
-        report("Bytes converting error");
+        tell(report, "Bytes converting error");
         return {};
     }
 }
 
-QByteArray qstring_command_to_bytes(QString &command)
+QByteArray qstring_command_to_bytes(QString &command, Failure_report report)
 {
     try {
         command.append(QChar(0x0D));
-        return QByteArray::fromHex(string_to_hex(command.toUtf8()));
+        return QByteArray::fromHex(string_to_hex(command.toUtf8(), report));
     } catch (const std::exception &) {
-        report("Bytes converting error");
+        tell(report, "Bytes converting error");
         return {};
     }
 }

@@ -3,14 +3,10 @@
 // Each case runs in a child whose address space is capped just above what it
 // already uses.
 
-#include "app/log.h"
 #include "switch/command_text.h"
 #include "tests/support/child_process.h"
-#include "tests/support/modal_driver.h"
 
-#include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTest>
 
 #include <cstdio>
@@ -35,20 +31,13 @@ bool cap_address_space(qsizetype headroom)
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-// Loads what a message box needs while memory is still plentiful.
-void warm_up_message_box()
+void print_report(const QByteArray &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Information"), QStringLiteral("warm"));
-    box.show();
-    QTest::qWait(10);
+    std::printf("REPORT %s\n", text.constData());
 }
 
 int run_case(const std::function<qsizetype()> &convert)
 {
-    start_log();
-    warm_up_message_box();
-    Modal_driver driver;
-    print_messages_of(driver);
     try {
         std::printf("RESULT %lld\n", static_cast<long long>(convert()));
     } catch (const std::exception &) {
@@ -67,7 +56,7 @@ int hex_out_of_memory()
         // The hex text needs twice the room left.
         if (!cap_address_space(text_size))
             return qsizetype(-2);
-        return command_text::string_to_hex(text).size();
+        return command_text::string_to_hex(text, print_report).size();
     });
 }
 
@@ -79,7 +68,7 @@ int bytes_out_of_memory()
         // Room for the hex text, not for its wide copy.
         if (!cap_address_space(3 * text_size))
             return qsizetype(-2);
-        return command_text::command_to_bytes(command).size();
+        return command_text::command_to_bytes(command, print_report).size();
     });
 }
 
@@ -91,7 +80,7 @@ int qstring_bytes_out_of_memory()
         // No room for the UTF-8 copy.
         if (!cap_address_space(text_size / 2))
             return qsizetype(-2);
-        return command_text::qstring_command_to_bytes(command).size();
+        return command_text::qstring_command_to_bytes(command, print_report).size();
     });
 }
 
@@ -118,20 +107,12 @@ void Tst_conversion_failure::reports_its_own_text()
 {
     QFETCH(QString, scenario);
     QFETCH(QByteArray, text);
-    const QString log = QDir::temp().filePath(QStringLiteral("brisalon-conversion-%1.log").arg(scenario));
-    QFile::remove(log);
-    const Child_result result =
-        run_child(scenario, child_environment({{QStringLiteral("BRISALON_LOG_FILE"), log}}));
+    const Child_result result = run_child(scenario, child_environment({}));
     QCOMPARE(result.exit_code, 0);
-    // Nothing to write, and the failure told once.
+    // Nothing to write, and the failure told once, with its own text.
     QVERIFY2(result.output.contains("RESULT 0\n"), result.output.constData());
-    QVERIFY2(result.output.contains("MESSAGE Information|" + text + "\n"), result.output.constData());
-    QCOMPARE(result.output.count("MESSAGE "), 1);
-    QFile file(log);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains(text + "   "));
-    file.close();
-    QFile::remove(log);
+    QVERIFY2(result.output.contains("REPORT " + text + "\n"), result.output.constData());
+    QCOMPARE(result.output.count("REPORT "), 1);
 }
 
 int main(int argc, char **argv)
