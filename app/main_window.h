@@ -265,7 +265,7 @@ protected:
     bool notice_applied = false;
     bool initial_requested = false;
     // Where the serial notices begin in buff: what lies before was applied.
-    int notice_start = 0;
+    qsizetype notice_start = 0;
     // Serial parse timers armed and not yet run.
     int serial_parses_pending = 0;
     int serial_open_count = 0;

@@ -126,10 +126,13 @@ void Main_window::clear_buff()
 
 void Main_window::onReadyRead()
 {
+    if (!socket)
+        return;
     // Everything pending is one chunk: answers that came as several
-    // datagrams are taken together.
-    if (socket)
-        take_udp_chunk(socket->readAll());
+    // datagrams are taken together. Nothing read is no answer.
+    const QByteArray bytes = socket->readAll();
+    if (!bytes.isEmpty())
+        take_udp_chunk(bytes);
 }
 
 void Main_window::take_udp_chunk(const QByteArray &bytes)

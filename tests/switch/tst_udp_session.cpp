@@ -146,6 +146,7 @@ private slots:
     void notice_order_data();
     void notice_order();
     void datagrams_pending_together_are_one_text();
+    void empty_datagram_is_no_answer();
     void datagram_before_confirmation_is_not_shown();
     void saved_layout_is_read_alone();
     void off_after_an_unanswered_refresh_disconnects();
@@ -224,6 +225,29 @@ void Tst_udp_session::datagrams_pending_together_are_one_text()
     QVERIFY(wait_until([&rig] { return rig.terminal().endsWith("**C2\n**C3\n"); }));
     // One text: its first "**C" is the value.
     QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
+}
+
+void Tst_udp_session::empty_datagram_is_no_answer()
+{
+    Rig rig;
+    QVERIFY(rig.start("Vasq"));
+    Switch_simulator::State state = rig.simulator.state();
+    state.hotkey_trigger = "Pause";
+    rig.simulator.set_state(state);
+    const QByteArray answers = rig.simulator.default_answer("//rl")
+        + rig.simulator.default_answer("//??") + rig.simulator.default_answer("//BP");
+    rig.simulator.silence("//rl", true);
+    rig.simulator.silence("//??", true);
+    rig.simulator.silence("//BP", true);
+    rig.find<QPushButton>("pushButton_Refresh")->click();
+    rig.simulator.send_unasked("", 100, Switch_simulator::udp_link);
+    QTest::qWait(400);
+    QCOMPARE(rig.driver.texts(), QStringList());
+    // The answers still awaited are taken from the next text.
+    rig.simulator.send_unasked(answers, 0, Switch_simulator::udp_link);
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }));
+    QCOMPARE(rig.driver.texts(), QStringList());
 }
 
 void Tst_udp_session::datagram_before_confirmation_is_not_shown()
