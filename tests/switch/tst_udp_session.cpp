@@ -414,6 +414,7 @@ void Tst_udp_session::link_wait_and_check_timings()
     const Child_result result = run_child(scenario, child_environment({}));
     QCOMPARE(result.exit_code, 1);
     const qint64 at = message_time(result.output, message);
+    qInfo("%s after %lld ms", message.constData(), static_cast<long long>(at));
     QVERIFY2(at >= earliest_ms && at <= latest_ms,
              qPrintable(QString::number(at) + "\n" + QString::fromUtf8(result.output)));
 }
