@@ -132,6 +132,9 @@ protected:
     // Called by the model's constructor right after its form is set up.
     void finish_construction(const Window_widgets &widgets);
 
+    // Writes a caught error to the log and shows it.
+    static void report_error(const QByteArray &text);
+
     // Closes the open link and writes the log's stop line (destructors).
     void close_link_and_stop_log();
 
@@ -171,6 +174,7 @@ protected:
     void apply_channel_notice(QComboBox *combo_box, const QByteArray &notice_value,
                               const QByteArray &line_value);
     void reread_layout_reporting_errors();
+    void clear_buff();
 
     // reply parsers
     QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
@@ -260,6 +264,10 @@ protected:
     bool layout_saved = false;
     bool notice_applied = false;
     bool initial_requested = false;
+    // Where the serial notices begin in buff: what lies before was applied.
+    qsizetype notice_start = 0;
+    // Serial parse timers armed and not yet run.
+    int serial_parses_pending = 0;
     int serial_open_count = 0;
     // Only the network windows open a socket; the shared code reads it.
     int socket_open_count = 0;

@@ -82,6 +82,8 @@ void Network_main_window::show_network_widgets()
 
 void Network_main_window::connect_to_socket()
 {
+    // A check armed for an earlier link does not judge this one.
+    ++link_number;
     try {
         clear_terminal();
         if (socket_open_count > 0) {
@@ -112,24 +114,27 @@ void Network_main_window::connect_to_socket()
 
 void Network_main_window::close_connection()
 {
-    if (!connection_method.is_TCP_IP() && serial_port)
+    if (!is_TCP_IP() && serial_port)
         close_serial_port();
-    else if (connection_method.is_TCP_IP() && socket)
+    else if (is_TCP_IP() && socket)
         close_socket();
 }
 
 void Network_main_window::open_network_link()
 {
     connect_to_socket();
-    QTimer::singleShot(7000, Qt::PreciseTimer,
-                       this, &Network_main_window::is_not_Connected_Message);
+    const int armed_for = link_number;
+    QTimer::singleShot(7000, Qt::PreciseTimer, this, [this, armed_for] {
+        // Off or a newer link since On: the user ended this link himself.
+        if (armed_for == link_number && socket)
+            is_not_Connected_Message();
+    });
 }
 
 void Network_main_window::close_link_for_off()
 {
+    ++link_number;
     close_connection();
-    if (connected)
-        set_disconnected_indicator();
 }
 
 void Network_main_window::is_not_Connected_Message()

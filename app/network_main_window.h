@@ -45,4 +45,7 @@ protected:
     Select_connection_method_Dialog connection_method;
     IP_Settings_Dialog *module_record = nullptr;
     QString module_address;
+    // Counts the network links opened and closed; the 7000 ms check
+    // belongs to one of them.
+    int link_number = 0;
 };

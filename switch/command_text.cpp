@@ -1,5 +1,7 @@
 #include "switch/command_text.h"
 
+#include <exception>
+
 namespace command_text {
 
 namespace {
@@ -29,6 +31,12 @@ QByteArray c_string(const QByteArray &text)
     return nul < 0 ? text : text.left(nul);
 }
 
+void tell(Failure_report report, const QByteArray &text)
+{
+    if (report)
+        report(text);
+}
+
 } // namespace
 
 QString append_number(const QString &prefix, int n)
@@ -36,21 +44,36 @@ QString append_number(const QString &prefix, int n)
     return prefix + QString::number(n);
 }
 
-QByteArray string_to_hex(const QByteArray &text)
+QByteArray string_to_hex(const QByteArray &text, Failure_report report)
 {
-    return text.toHex();
+    try {
+        return text.toHex();
+    } catch (const std::exception &) {
+        tell(report, "Hex converting error");
+        return {};
+    }
 }
 
-QByteArray command_to_bytes(QByteArray &command)
+QByteArray command_to_bytes(QByteArray &command, Failure_report report)
 {
-    command.append('\r');
-    return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command)).toLatin1());
+    try {
+        command.append('\r');
+        return QByteArray::fromHex(QString::fromLatin1(string_to_hex(command, report)).toLatin1());
+    } catch (const std::exception &) {
+        tell(report, "Bytes converting error");
+        return {};
+    }
 }
 
-QByteArray qstring_command_to_bytes(QString &command)
+QByteArray qstring_command_to_bytes(QString &command, Failure_report report)
 {
-    command.append(QChar(0x0D));
-    return QByteArray::fromHex(string_to_hex(command.toUtf8()));
+    try {
+        command.append(QChar(0x0D));
+        return QByteArray::fromHex(string_to_hex(command.toUtf8(), report));
+    } catch (const std::exception &) {
+        tell(report, "Bytes converting error");
+        return {};
+    }
 }
 
 QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteArray &x,

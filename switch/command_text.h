@@ -10,12 +10,17 @@ namespace command_text {
 // prefix followed by the decimal digits of n.
 QString append_number(const QString &prefix, int n);
 
-// Every byte as two lower-case hex digits.
-QByteArray string_to_hex(const QByteArray &text);
+// Told the text of a conversion that failed (out of memory); the conversion
+// then gives back nothing to write.
+using Failure_report = void (*)(const QByteArray &text);
 
-// Appends the carriage return to the command and returns the bytes to write.
-QByteArray command_to_bytes(QByteArray &command);
-QByteArray qstring_command_to_bytes(QString &command);
+// Every byte as two lower-case hex digits; "" after "Hex converting error".
+QByteArray string_to_hex(const QByteArray &text, Failure_report report = nullptr);
+
+// Appends the carriage return to the command and returns the bytes to write;
+// empty after "Bytes converting error" (or the hex step's failure).
+QByteArray command_to_bytes(QByteArray &command, Failure_report report = nullptr);
+QByteArray qstring_command_to_bytes(QString &command, Failure_report report = nullptr);
 
 // The custom mouse movement Submit: "//MM C" + marker + " " + X + " " + Y +
 // " " + NAME + " ", at most 99 bytes (the end, closing blank first, is lost).

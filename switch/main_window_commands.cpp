@@ -48,7 +48,7 @@ void Main_window::send_query_set()
 void Main_window::refresh_UI()
 {
     send_on_change = false;
-    buff.clear();
+    clear_buff();
     remove_custom_mouse_settings(9, 12);
     // The next text holding "//RL" or "KM" confirms the link again.
     connected = false;

@@ -32,13 +32,13 @@ void close_port_after_writes(QSerialPort *port)
     port->close();
 }
 
-void report(const QByteArray &text)
+} // namespace
+
+void Main_window::report_error(const QByteArray &text)
 {
     write_log(text);
     show_message(QString::fromUtf8(text), QMessageBox::Warning);
 }
-
-} // namespace
 
 void Main_window::connect_to_serial_port(const QByteArray &port_name)
 {
@@ -67,7 +67,7 @@ void Main_window::connect_to_serial_port(const QByteArray &port_name)
         connect(serial_port, &QSerialPort::readyRead, this, &Main_window::serialRecieve);
         connect(serial_port, &QSerialPort::errorOccurred, this, &Main_window::serial_port_error);
     } catch (const std::exception &) {
-        report("Connection to serial port error");
+        report_error("Connection to serial port error");
     }
 }
 
@@ -101,7 +101,7 @@ void Main_window::close_serial_port()
         delete serial_port;
         serial_port = nullptr;
     } catch (const std::exception &) {
-        report("Close serial error");
+        report_error("Close serial error");
     }
 }
 
@@ -118,7 +118,7 @@ void Main_window::close_socket()
         delete socket;
         socket = nullptr;
     } catch (const std::exception &) {
-        report("Close socket error");
+        report_error("Close socket error");
     }
 }
 
@@ -130,11 +130,6 @@ void Main_window::close_link_for_off()
         close_port_after_writes(serial_port);
         delete serial_port;
         serial_port = nullptr;
-    }
-    if (connected) {
-        set_disconnected_indicator();
-        disable_buttons();
-        disable_comboboxes();
     }
 }
 
@@ -150,6 +145,11 @@ void Main_window::on_pushButton_ON_Connection_clicked()
 void Main_window::on_pushButton_OFF_Connection_clicked()
 {
     close_link_for_off();
+    // Also after a refresh the switch did not answer: with the link closed,
+    // On must be usable again.
+    set_disconnected_indicator();
+    disable_buttons();
+    disable_comboboxes();
 }
 
 void Main_window::on_comboBox_SelectPort_currentIndexChanged()
@@ -158,7 +158,7 @@ void Main_window::on_comboBox_SelectPort_currentIndexChanged()
     disable_buttons();
     disable_comboboxes();
     set_disconnected_indicator();
-    buff.clear();
+    clear_buff();
     remove_custom_mouse_settings(9, 12);
     connect_to_serial_port(w.comboBox_SelectPort->currentText().toUtf8());
     send_query_set();
@@ -264,13 +264,13 @@ void Main_window::writeCommand(QByteArray &command)
     if (!((serial_open_count >= 1 || socket_open_count >= 1) && write_enabled))
         return;
     try {
-        const QByteArray bytes = command_text::command_to_bytes(command);
+        const QByteArray bytes = command_text::command_to_bytes(command, &Main_window::report_error);
         QIODevice *target = is_TCP_IP() ? static_cast<QIODevice *>(socket)
                                         : static_cast<QIODevice *>(serial_port);
-        if (target)
+        if (target && !bytes.isEmpty())
             target->write(bytes);
     } catch (const std::exception &) {
-        report("Write data error");
+        report_error("Write data error");
     }
 }
 

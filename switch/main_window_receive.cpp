@@ -7,7 +7,6 @@
 #include "app/messages.h"
 
 #include <QComboBox>
-#include <QNetworkDatagram>
 #include <QSerialPort>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,18 +79,23 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
 {
     const QString chunk = decode_chunk(bytes);
     check_connection_reply(chunk.toUtf8());
+    // Only this step fills the buffer: empty now means it was cleared elsewhere.
+    if (buff.isEmpty())
+        notice_start = 0;
     // Tested before the append: the buffer may pass 1000 characters by one chunk.
     if (buff.size() > 1000)
-        buff.clear();
+        clear_buff();
     buff += chunk;
     check_layout_saved(buff.toUtf8());
-    const QByteArray buffer_text = buff.toUtf8();
-    set_controls_from_buffer(buffer_text);
-    set_KM_control_from_buffer(buffer_text);
-    set_USB_control_from_buffer(buffer_text);
+    // Notices already applied are not read again, so the latest one wins.
+    const QByteArray notice_text = buff.mid(notice_start).toUtf8();
+    set_controls_from_buffer(notice_text);
+    set_KM_control_from_buffer(notice_text);
+    set_USB_control_from_buffer(notice_text);
     append_to_terminal(chunk);
     if (information_requested) {
         information_requested = false;
+        ++serial_parses_pending;
         QTimer::singleShot(1000, Qt::PreciseTimer,
                            this, &Main_window::get_data_from_Dralo_by_serial_port);
     }
@@ -103,19 +107,32 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
     }
     if (profile.audio)
         set_audio_from_buffer(chunk.toUtf8());
-    // While an answer to "//rl" is awaited the buffer is kept whole.
-    if (!initial_requested && notice_applied) {
-        buff.clear();
+    // While the answers to a query set are awaited the buffer is kept whole
+    // for their parse; the notices in it count as read.
+    if (notice_applied) {
+        if (information_requested || serial_parses_pending > 0)
+            notice_start = buff.size();
+        else
+            clear_buff();
         notice_applied = false;
     }
+}
+
+void Main_window::clear_buff()
+{
+    buff.clear();
+    notice_start = 0;
 }
 
 void Main_window::onReadyRead()
 {
     if (!socket)
         return;
-    while (socket && socket->hasPendingDatagrams())
-        take_udp_chunk(socket->receiveDatagram().data());
+    // Everything pending is one chunk: answers that came as several
+    // datagrams are taken together. Nothing read is no answer.
+    const QByteArray bytes = socket->readAll();
+    if (!bytes.isEmpty())
+        take_udp_chunk(bytes);
 }
 
 void Main_window::take_udp_chunk(const QByteArray &bytes)
@@ -161,10 +178,12 @@ void Main_window::get_data_from_Dralo_by_serial_port()
     initial_data = buffer_text;
     layout_requested = false;
     layout_data = get_value_after_key("//FF", buffer_text);
+    if (serial_parses_pending > 0)
+        --serial_parses_pending;
     set_all_data_from_Dralo();
     initial_requested = false;
     if (notice_applied) {
-        buff.clear();
+        clear_buff();
         notice_applied = false;
     }
 }
@@ -176,7 +195,7 @@ void Main_window::set_all_data_from_Dralo()
         set_information_from_Dralo();
         set_initial_data_from_Dralo();
         set_layout_from_Dralo();
-        buff.clear();
+        clear_buff();
         send_on_change = true;
     } catch (const std::exception &) {
         const QByteArray text("Setting data from Dralo error");
@@ -215,7 +234,7 @@ void Main_window::check_layout_saved(const QByteArray &text)
     if (!text.contains(layout_saved_notice))
         return;
     layout_saved = true;
-    buff.clear();
+    clear_buff();
     send_current_layout_command();
 }
 
@@ -249,11 +268,16 @@ void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &n
 
 void Main_window::set_KM_control_from_buffer(const QByteArray &text)
 {
-    // "**C" would also match "**CE"; such a text is skipped whole.
-    if (text.contains("**CE"))
-        return;
-    const QByteArray notice_value = get_value_after_key("**C", text);
-    const QByteArray line_value = get_value_after_key("Current KM Control: ", text);
+    // "**C" also matches the "**CE" text, which is no KM notice and is
+    // skipped; a "Current KM Control: " line beside it is not read either.
+    qsizetype from = text.indexOf("**C");
+    while (from >= 0 && text.mid(from, 4) == "**CE")
+        from = text.indexOf("**C", from + 4);
+    const QByteArray notice_value =
+        from < 0 ? QByteArray("0") : get_value_after_key("**C", text.mid(from));
+    const QByteArray line_value = text.contains("**CE")
+        ? QByteArray("0")
+        : get_value_after_key("Current KM Control: ", text);
     apply_channel_notice(w.comboBox_KM_Control, notice_value, line_value);
 }
 

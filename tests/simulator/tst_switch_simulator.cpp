@@ -103,6 +103,7 @@ class Tst_switch_simulator : public QObject
 private slots:
     void answers_the_query_set_with_the_keys_data();
     void answers_the_query_set_with_the_keys();
+    void usb_key_with_or_without_colon();
     void answers_are_built_from_the_state_data();
     void answers_are_built_from_the_state();
     void a_command_changes_the_next_answer_data();
@@ -152,6 +153,14 @@ void Tst_switch_simulator::answers_the_query_set_with_the_keys()
     QVERIFY(tool.data.startsWith("//RL\n"));
     QVERIFY(!tool.data.contains('\r'));
     QCOMPARE(value_after(key, tool.data), value);
+}
+
+void Tst_switch_simulator::usb_key_with_or_without_colon()
+{
+    Switch_simulator sim;
+    QVERIFY(sim.default_answer("//??").contains("\nCurrent USB Control: 1\n"));
+    sim.set_usb_key_colon(false);
+    QVERIFY(sim.default_answer("//??").contains("\nCurrent USB Control 1\n"));
 }
 
 void Tst_switch_simulator::answers_are_built_from_the_state_data()
@@ -361,19 +370,23 @@ void Tst_switch_simulator::udp_coalesces_the_answers_data()
 {
     QTest::addColumn<int>("window_ms");
     QTest::addColumn<bool>("merged");
-    QTest::newRow("default window") << -1 << true;
-    QTest::newRow("window 0") << 0 << false;
+    QTest::addColumn<bool>("apart");
+    QTest::newRow("default window") << -1 << true << false;
+    QTest::newRow("window 0") << 0 << false << false;
+    QTest::newRow("one datagram per answer") << -1 << false << true;
 }
 
 void Tst_switch_simulator::udp_coalesces_the_answers()
 {
     QFETCH(int, window_ms);
     QFETCH(bool, merged);
+    QFETCH(bool, apart);
     Switch_simulator sim;
     if (!sim.listen_udp(udp_address))
         QSKIP("cannot bind UDP port 23 on 127.0.23.1 (needs root, or the address is taken)");
     if (window_ms >= 0)
         sim.set_udp_coalesce_ms(window_ms);
+    sim.set_udp_datagram_per_answer(apart);
     Udp_client tool;
     QVERIFY(tool.connect_to(udp_address));
     QByteArrayList answers;

@@ -118,6 +118,8 @@ struct Switch_simulator::Impl
     sockaddr_in udp_peer{};
     bool udp_has_peer = false;
     int coalesce_ms = 30;
+    bool datagram_per_answer = false;
+    bool usb_key_colon = true;
 
     State state;
     Model model = Model::quor;
@@ -208,7 +210,8 @@ QByteArray Switch_simulator::Impl::answer(const QByteArray &command) const
     if (command == "//??") {
         return "Current Hotkey Trigger: " + s.hotkey_trigger + end
              + "Current KM Control: " + QByteArray::number(s.km_channel) + end
-             + "Current USB Control: " + QByteArray::number(s.usb_channel) + end
+             + (usb_key_colon ? "Current USB Control: " : "Current USB Control ")
+             + QByteArray::number(s.usb_channel) + end
              + "Current parking location: X=" + QByteArray::number(s.parking_x)
              + " Y=" + QByteArray::number(s.parking_y) + end;
     }
@@ -364,7 +367,13 @@ void Switch_simulator::Impl::take_command(int link, const sockaddr_in &peer,
     if (link == udp_link && coalesce_ms > 0) {
         for (Output &output : outputs) {
             if (output.mergeable && output.link == udp_link && same_endpoint(output.peer, peer)) {
-                output.bytes += text;
+                if (datagram_per_answer) {
+                    // Its own datagram, sent right after the earlier ones.
+                    const Clock::time_point due = output.due;
+                    schedule(due, link, peer, text, true);
+                } else {
+                    output.bytes += text;
+                }
                 return;
             }
         }
@@ -646,6 +655,18 @@ void Switch_simulator::set_udp_coalesce_ms(int ms)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->coalesce_ms = std::max(0, ms);
+}
+
+void Switch_simulator::set_udp_datagram_per_answer(bool apart)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->datagram_per_answer = apart;
+}
+
+void Switch_simulator::set_usb_key_colon(bool colon)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->usb_key_colon = colon;
 }
 
 Switch_simulator::State Switch_simulator::state() const

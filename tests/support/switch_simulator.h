@@ -126,6 +126,13 @@ public:
     // change one answer inside the merged datagram, script the first query with
     // the whole text (see default_answer) and silence the others.
     void set_udp_coalesce_ms(int ms);
+    // The switch may also send each answer as its own datagram: with this set,
+    // the answers gathered in the window above go out back to back at its end,
+    // one datagram each, so that they are pending together at the tool.
+    void set_udp_datagram_per_answer(bool apart);
+    // The switch's "//??" answer names the USB channel either as
+    // "Current USB Control: " (default) or as "Current USB Control " with no colon.
+    void set_usb_key_colon(bool colon);
 
     State state() const;
     void set_state(const State &state);

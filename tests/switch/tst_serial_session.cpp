@@ -1,10 +1,12 @@
 // End to end over the serial link: the window against the switch simulator
 // on a pseudo-terminal.
 
+#include "tests/support/probe_window.h"
 #include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +80,17 @@ private slots:
     void port_change_and_off_on();
     void unplugged_adapter();
     void quor_query_set_ends_with_audio_query();
+    void parse_waits_1000_ms_data();
+    void parse_waits_1000_ms();
+    void slot_commands_from_the_other_state_data();
+    void slot_commands_from_the_other_state();
+    void usb_key_with_or_without_colon_data();
+    void usb_key_with_or_without_colon();
+    void link_confirmation_data();
+    void link_confirmation();
+    void off_after_an_unanswered_refresh_disconnects();
+    void notices_after_a_lone_initial_query_follow_the_switch();
+    void notices_while_the_answers_are_awaited_follow_the_switch();
 
 private:
     std::unique_ptr<Window_fixture> f;
@@ -269,10 +282,7 @@ void Tst_serial_session::notices()
     QCOMPARE(usb->currentIndex(), usb_index);
     // The switch's own notice is not sent back to it.
     QCOMPARE(f->simulator.command_count(), before);
-    // While the buffer holds "**CE", no "**C" in it is read.
-    if (notice.contains("**CE"))
-        return;
-    // Otherwise a later notice is read from what follows.
+    // A later notice is read from what follows, also after a "**CE".
     f->simulator.send_unasked("**C4\n");
     QVERIFY(wait_until([km] { return km->currentIndex() == 3; }));
 }
@@ -305,6 +315,9 @@ void Tst_serial_session::buffer_is_emptied_past_1000_characters_data()
     // The first chunk's stale port limit is parsed only while the buffer keeps it.
     QTest::newRow("kept whole below 1000") << 900 << 0;
     QTest::newRow("emptied past 1000") << 1100 << 2;
+    // The stale chunk adds 18 characters to its padding.
+    QTest::newRow("exactly 1000 kept") << 982 << 0;
+    QTest::newRow("1001 emptied") << 983 << 2;
 }
 
 void Tst_serial_session::buffer_is_emptied_past_1000_characters()
@@ -588,6 +601,215 @@ void Tst_serial_session::quor_query_set_ends_with_audio_query()
     QVERIFY(received_after(*f, before, query_set() + QList<QByteArray>{"//QA"}));
     // The simulator routes audio to all channels: its answer to "//QA" ticks ALL.
     QVERIFY(wait_until([this] { return f->find<QCheckBox>("checkBox_ALL")->isChecked(); }));
+}
+
+void Tst_serial_session::parse_waits_1000_ms_data()
+{
+    QTest::addColumn<int>("layout_delay_ms");
+    QTest::addColumn<bool>("parsed");
+    // The layout answer comes that long after the first answer.
+    QTest::newRow("930 ms: inside the parse window") << 930 << true;
+    QTest::newRow("1100 ms: after the parse") << 1100 << false;
+}
+
+void Tst_serial_session::parse_waits_1000_ms()
+{
+    QFETCH(int, layout_delay_ms);
+    QFETCH(bool, parsed);
+    start();
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    state.cells = {5, 6, 7, 8};
+    f->simulator.set_state(state);
+    f->simulator.script("//BP", {{layout_delay_ms, f->simulator.default_answer("//BP")}}, true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    QTest::qWait(400);
+    auto *table = f->find<QTableWidget>("tableWidget");
+    if (parsed) {
+        QCOMPARE(f->driver.texts(), QStringList());
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Channel 1"));
+    } else {
+        QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Channel 1"));
+    }
+}
+
+void Tst_serial_session::slot_commands_from_the_other_state_data()
+{
+    QTest::addColumn<QByteArray>("combo_box");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("Absolute Mode") << QByteArray("comboBox_Select_Display_Mode") << 0 << QByteArray("//ks");
+    QTest::newRow("Cursor Rolling On") << QByteArray("comboBox_Enable_or_Disable_Cursor_Roll") << 1
+                                       << QByteArray("//o1");
+    QTest::newRow("Ports 1, 2, 3, and 4") << QByteArray("comboBox_Select_active_port") << 2
+                                          << QByteArray("//D4");
+}
+
+void Tst_serial_session::slot_commands_from_the_other_state()
+{
+    QFETCH(QByteArray, combo_box);
+    QFETCH(int, index);
+    QFETCH(QByteArray, command);
+    // The switch starts from the other value, so the choice is a change.
+    f = std::make_unique<Window_fixture>();
+    Switch_simulator::State state;
+    state.relative_mouse = true;
+    state.cursor_rolling = false;
+    state.port_limit = 2;
+    f->simulator.set_state(state);
+    f->start("Nelo");
+    QVERIFY(f->wait_until_filled());
+    QTest::qWait(100);
+    auto *combo = f->find<QComboBox>(combo_box.constData());
+    QVERIFY(combo->currentIndex() != index);
+    const int before = f->simulator.command_count();
+    combo->setCurrentIndex(index);
+    QVERIFY(received_after(*f, before, {command}));
+    QCOMPARE(f->simulator.received().last().bytes, command + '\r');
+}
+
+void Tst_serial_session::usb_key_with_or_without_colon_data()
+{
+    QTest::addColumn<bool>("colon");
+    QTest::newRow("Current USB Control: 3") << true;
+    QTest::newRow("Current USB Control 3") << false;
+}
+
+void Tst_serial_session::usb_key_with_or_without_colon()
+{
+    QFETCH(bool, colon);
+    // The notice handler reads the key with its colon, the information
+    // parser the key without it: either way the switch's channel is shown.
+    f = std::make_unique<Window_fixture>();
+    Switch_simulator::State state;
+    state.usb_channel = 3;
+    f->simulator.set_state(state);
+    f->simulator.set_usb_key_colon(colon);
+    f->start("Nelo");
+    QVERIFY(f->wait_until_filled());
+    QTest::qWait(100);
+    QCOMPARE(f->find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
+    QCOMPARE(f->simulator.command_count(), 6);
+}
+
+namespace {
+
+class Confirmation_probe : public Probe_window
+{
+public:
+    using Main_window::initial_data;
+};
+
+const QString green_style =
+    QStringLiteral("background-color: green; border-radius: 10px; height: 20px; width: 20px;");
+const QString red_style =
+    QStringLiteral("background-color: red; border-radius: 10px; height: 20px; width: 20px;");
+
+} // namespace
+
+void Tst_serial_session::link_confirmation_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("confirms");
+    QTest::newRow("//RL alone") << QByteArray("//RL") << true;
+    QTest::newRow("KM alone") << QByteArray("KM") << true;
+    QTest::newRow("KM inside a word") << QByteArray("xSKMy\n") << true;
+    QTest::newRow("lower case") << QByteArray("//rl km\n") << false;
+    QTest::newRow("K and M apart") << QByteArray("K M //R L\n") << false;
+}
+
+void Tst_serial_session::link_confirmation()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, confirms);
+    Confirmation_probe window;
+    auto *indicator = find_widget<QPushButton>(&window, "pushButton_Connection_Indicator");
+    auto *on = find_widget<QPushButton>(&window, "pushButton_ON_Connection");
+    auto *off = find_widget<QPushButton>(&window, "pushButton_OFF_Connection");
+    auto *soft_reset = find_widget<QPushButton>(&window, "pushButton_Soft_Reset");
+    auto *km = find_widget<QComboBox>(&window, "comboBox_KM_Control");
+    QCOMPARE(indicator->styleSheet(), red_style);
+    window.take_serial_chunk(text);
+    QCOMPARE(indicator->styleSheet(), confirms ? green_style : red_style);
+    QCOMPARE(on->isEnabled(), !confirms);
+    QCOMPARE(off->isEnabled(), confirms);
+    QCOMPARE(soft_reset->isEnabled(), confirms);
+    QCOMPARE(km->isEnabled(), confirms);
+    QCOMPARE(window.initial_data, confirms ? text : QByteArray());
+    // Once confirmed, a later confirming text is not the initial answer.
+    window.take_serial_chunk("//RL\nKM Port Limit: 3\n");
+    QCOMPARE(window.initial_data, confirms ? text : QByteArray("//RL\nKM Port Limit: 3\n"));
+    QCOMPARE(indicator->styleSheet(), green_style);
+}
+
+void Tst_serial_session::off_after_an_unanswered_refresh_disconnects()
+{
+    start();
+    f->simulator.set_dead(true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(300);
+    f->find<QPushButton>("pushButton_OFF_Connection")->click();
+    auto *on = f->find<QPushButton>("pushButton_ON_Connection");
+    QCOMPARE(f->find<QPushButton>("pushButton_Connection_Indicator")->styleSheet(), red_style);
+    QVERIFY(on->isEnabled());
+    QVERIFY(!f->find<QPushButton>("pushButton_OFF_Connection")->isEnabled());
+    QVERIFY(!f->find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
+    QVERIFY(!f->find<QComboBox>("comboBox_KM_Control")->isEnabled());
+    f->simulator.set_dead(false);
+    on->click();
+    QVERIFY(wait_until([on] { return !on->isEnabled(); }, 3000));
+    QCOMPARE(f->find<QPushButton>("pushButton_Connection_Indicator")->styleSheet(), green_style);
+}
+
+void Tst_serial_session::notices_after_a_lone_initial_query_follow_the_switch()
+{
+    start();
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    auto *usb = f->find<QComboBox>("comboBox_USB_Control");
+    // "Create Settings File" asks for "//rl" alone; the file name is refused.
+    const int before = f->simulator.command_count();
+    f->driver.escape_next();
+    f->find<QPushButton>("pushButton_Create_Settings_File")->click();
+    QVERIFY(received_after(*f, before, {"//rl"}));
+    QTest::qWait(200);
+    f->simulator.send_unasked("**C3\n");
+    QVERIFY(wait_until([km] { return km->currentIndex() == 2; }));
+    // The user's own choice stays when another notice comes.
+    km->setCurrentIndex(0);
+    f->simulator.send_unasked("**U2\n");
+    QVERIFY(wait_until([usb] { return usb->currentIndex() == 1; }));
+    QTest::qWait(100);
+    QCOMPARE(km->currentIndex(), 0);
+    // The latest notice wins.
+    f->simulator.send_unasked("**C4\n");
+    QVERIFY(wait_until([km] { return km->currentIndex() == 3; }));
+    f->simulator.send_unasked("**C2\n");
+    QVERIFY(wait_until([km] { return km->currentIndex() == 1; }));
+    QCOMPARE(f->driver.texts(), QStringList());
+}
+
+void Tst_serial_session::notices_while_the_answers_are_awaited_follow_the_switch()
+{
+    start();
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    const QByteArray answers = f->simulator.default_answer("//rl")
+        + f->simulator.default_answer("//??") + f->simulator.default_answer("//BP");
+    f->simulator.script("//rl", {{0, answers}, {250, "**C3\n"}, {450, "**C2\n"}}, true);
+    f->simulator.silence("//??", true);
+    f->simulator.silence("//BP", true);
+    QElapsedTimer clock;
+    clock.start();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    // The buffer is kept for the parse, but its "Current KM Control: 1" and
+    // "**C3" were applied already: the latest notice shows.
+    QVERIFY(wait_until([km] { return km->currentIndex() == 1; }, 900));
+    QVERIFY2(clock.elapsed() < 950, qPrintable(QString::number(clock.elapsed())));
+    // Then the parse applies the answer to "//??".
+    QVERIFY(wait_until([km] { return km->currentIndex() == 0; }, 1500));
+    QCOMPARE(f->driver.texts(), QStringList());
 }
 
 QTEST_MAIN(Tst_serial_session)
