@@ -318,9 +318,9 @@ void Tst_network_dialogs::apply_IP_refusals()
     QVERIFY(child<QPushButton>(&dialog, "pushButton_Apply_IP")->isEnabled());
     QVERIFY(child<QPushButton>(&dialog, "pushButton_Connect")->isEnabled());
     QVERIFY(child<QRadioButton>(&dialog, "radioButton_Static")->isEnabled());
-    const Modal_driver::Message *wait_box = driver->find(wait_text);
-    QVERIFY(wait_box->box);
     QTest::qWait(200);
+    const std::optional<Modal_driver::Message> wait_box = driver->find(wait_text);
+    QVERIFY(wait_box && wait_box->box);
     QVERIFY(wait_box->box->isVisible());
     QCOMPARE(wait_box->hidden_ms, qint64(-1));
     wait_box->box->button(QMessageBox::Ok)->click();
@@ -367,14 +367,15 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
 
     // The wait box is on screen and takes no input from the other windows.
     QVERIFY(wait_until([this] { return driver->saw(wait_text); }, 1000));
-    const Modal_driver::Message *wait_box = driver->find(wait_text);
+    std::optional<Modal_driver::Message> wait_box = driver->find(wait_text);
     QCOMPARE(wait_box->title, QStringLiteral("Information"));
     QCOMPARE(wait_box->icon, QMessageBox::Information);
     QVERIFY(!wait_box->modal);
     QVERIFY(wait_box->box && wait_box->box->isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 
-    QVERIFY(simulator->wait_for_packets(3, 5000)); // discovery, setup, 1304
+    // Discovery, setup, 1304 (spinning the event loop: the apply is a timer's).
+    QVERIFY(wait_until([&simulator] { return simulator->packets().size() >= 3; }, 5000));
     QVERIFY(wait_box->box && wait_box->box->isVisible());
     if (close_while_waiting) {
         Modal_driver::close_window(&dialog);
@@ -393,8 +394,10 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
     QVERIFY_BETWEEN(discoveries.at(1).at_ms - setups.at(0).at_ms, delay_ms, delay_ms + 400);
 
     // Open through the wait and the blocking search, then closed before the success message.
+    wait_box = driver->find(wait_text);
     QVERIFY(wait_box->hidden_ms >= 0);
-    QVERIFY(wait_box->hidden_ms >= discoveries.at(1).at_ms + 1500);
+    // The search (1.5 s) and the settings read anew (2 s) block before it closes.
+    QVERIFY_BETWEEN(wait_box->hidden_ms - discoveries.at(1).at_ms, 3500, 4500);
     QVERIFY(driver->find(success_text)->shown_ms >= wait_box->hidden_ms);
     QCOMPARE(driver->texts(), (QStringList{wait_text, success_text}));
     QCOMPARE(dialog.get_Ketra_IP(), new_address);

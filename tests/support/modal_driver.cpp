@@ -111,13 +111,13 @@ void Modal_driver::handle(QPointer<QWidget> widget, qint64 shown_ms)
     action(widget.data());
 }
 
-const Modal_driver::Message *Modal_driver::find(const QString &text) const
+std::optional<Modal_driver::Message> Modal_driver::find(const QString &text) const
 {
     for (const Message &message : messages) {
         if (message.text == text)
-            return &message;
+            return message;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 qint64 steady_ms()

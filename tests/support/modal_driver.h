@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -49,8 +50,9 @@ public:
     int pending_actions() const { return actions.size(); }
     QStringList texts() const;
     bool saw(const QString &text) const { return texts().contains(text); }
-    // The first box recorded with that text, or null.
-    const Message *find(const QString &text) const;
+    // A copy of the first box recorded with that text, as it stands now
+    // (ask again to see it hidden later); none when no such box was shown.
+    std::optional<Message> find(const QString &text) const;
 
     QList<Message> messages;
     int dialogs_seen = 0;
