@@ -54,25 +54,13 @@ int Ketra_client::get_data_from_Ketra()
         // A search that failed (port 4242 held) finds nothing: its lists are
         // those of an earlier search and may show the module where it was.
         if (search_Ketra() == 1) {
-            // Of several replies with the module's address the last one wins.
-            bool found = false;
-            for (const QString &text : std::as_const(replies)) {
-                const std::optional<ketra::Discovery_reply> reply =
-                    ketra::read_discovery_reply(text);
-                if (reply && reply->address() == module_IP) {
-                    take_reply(*reply);
-                    found = true;
-                }
-            }
+            const bool found = take_last_reply(
+                [this](const ketra::Discovery_reply &reply) { return reply.address() == module_IP; });
             // A module that moved where nobody saw it is known by its MAC address.
-            if (!found && MAC_hex.isEmpty() && !known_MAC_hex.isEmpty()) {
-                for (const QString &text : std::as_const(replies)) {
-                    const std::optional<ketra::Discovery_reply> reply =
-                        ketra::read_discovery_reply(text);
-                    if (reply && reply->MAC_hex == known_MAC_hex)
-                        take_reply(*reply);
-                }
-            }
+            if (!found && MAC_hex.isEmpty() && !known_MAC_hex.isEmpty())
+                take_last_reply([this](const ketra::Discovery_reply &reply) {
+                    return reply.MAC_hex == known_MAC_hex;
+                });
         }
         // After an address change the module no longer answers with module_IP,
         // and the MAC address found before still names it. A client that never
@@ -86,12 +74,22 @@ int Ketra_client::get_data_from_Ketra()
     return -1;
 }
 
-void Ketra_client::take_reply(const ketra::Discovery_reply &reply)
+bool Ketra_client::take_last_reply(
+    const std::function<bool(const ketra::Discovery_reply &)> &is_the_module)
 {
-    IP_hex = reply.IP_hex;
-    MAC_hex = reply.MAC_hex;
-    name_hex = reply.name_hex;
-    name = reply.name;
+    // Of several replies that name the module the last one wins.
+    bool found = false;
+    for (const QString &text : std::as_const(replies)) {
+        const std::optional<ketra::Discovery_reply> reply = ketra::read_discovery_reply(text);
+        if (!reply || !is_the_module(*reply))
+            continue;
+        IP_hex = reply->IP_hex;
+        MAC_hex = reply->MAC_hex;
+        name_hex = reply->name_hex;
+        name = reply->name;
+        found = true;
+    }
+    return found;
 }
 
 QString Ketra_client::get_settings_from_Ketra()

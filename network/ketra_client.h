@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QUdpSocket;
@@ -84,7 +85,8 @@ private:
     int fail_setup();
     int change_credentials(const QString &new_username_text, const QString &new_password_text,
                            const QString *new_name);
-    void take_reply(const ketra::Discovery_reply &reply);
+    // Takes the module's data from the last reply the test accepts; false when none does.
+    bool take_last_reply(const std::function<bool(const ketra::Discovery_reply &)> &is_the_module);
     // The address field at that position of the settings reply, also stored
     // in member; "-1" after the getter's message.
     QString read_address(int position, const char *error_text, QString &member);
