@@ -18,7 +18,9 @@ namespace {
 
 } // namespace
 
-void show_message_box(const QString &text, QMessageBox::Icon icon, QMessageBox &box)
+namespace {
+
+void prepare_message_box(const QString &text, QMessageBox::Icon icon, QMessageBox &box)
 {
     box.setFont(QFont(QStringLiteral("Segoe UI"), 12));
     box.setWindowTitle(QStringLiteral("Information"));
@@ -26,6 +28,16 @@ void show_message_box(const QString &text, QMessageBox::Icon icon, QMessageBox &
     box.setIcon(icon);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+}
+
+} // namespace
+
+void show_message_box(const QString &text, QMessageBox::Icon icon, QMessageBox &box)
+{
+    prepare_message_box(text, icon, box);
+    // A QMessageBox is application-modal unless told otherwise, even when
+    // shown without exec(); this one must leave the other windows usable.
+    box.setWindowModality(Qt::NonModal);
     box.show();
 }
 
@@ -34,7 +46,7 @@ void show_message(const QString &text, QMessageBox::Icon icon)
     QMessageBox box;
     // The box shows the text up to its first NUL character.
     const QString shown = QString::fromUtf8(text.toUtf8().constData());
-    show_message_box(shown, icon, box);
+    prepare_message_box(shown, icon, box);
     box.exec();
 }
 

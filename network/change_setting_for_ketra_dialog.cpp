@@ -66,7 +66,12 @@ void Change_setting_for_Ketra_Dialog::apply_settings()
         return;
     }
     Ketra_client client(module_IP, IP, mask, gateway, ip_allocation, username, password);
-    if (client.change_username_password_and_name(new_username, new_password, new_name) == 1) {
+    // An unchanged name is written back as the module's own bytes.
+    const int result =
+        ui->lineEdit_Name->text().isEmpty()
+            ? client.change_username_and_password(new_username, new_password)
+            : client.change_username_password_and_name(new_username, new_password, new_name);
+    if (result == 1) {
         username = new_username;
         password = new_password;
         name = new_name;

@@ -16,6 +16,7 @@ IP_Settings_Dialog::IP_Settings_Dialog(const QString &module_IP_, const QString 
     : Set_up_dialog(parent),
       module_IP(module_IP_),
       ip_allocation(ip_allocation_),
+      module_allocation(ip_allocation_),
       username(username_),
       password(password_),
       wait_box(new QMessageBox),
@@ -81,10 +82,11 @@ bool IP_Settings_Dialog::is_valid_IP(const QByteArray &text) const
 {
     if (!ui->radioButton_Static->isChecked())
         return true;
-    // Four groups of one to three ASCII digits; values above 255 are refused
+    // Four groups of one to three ASCII digits and nothing else: "$" alone
+    // would let a pasted line feed through. Values above 255 are refused
     // later, when the address is converted for the module.
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}")));
     return pattern.match(QString::fromUtf8(text)).hasMatch();
 }
 
@@ -134,6 +136,8 @@ void IP_Settings_Dialog::apply_IP()
     const QString new_gateway = ui->lineEdit_Default_Gateway->text();
     client = std::make_unique<Ketra_client>(module_IP, address, new_mask, new_gateway,
                                             ip_allocation, username, password);
+    if (!lost_module_MAC.isEmpty())
+        client->look_for_MAC(lost_module_MAC);
     if (!is_ip_allocation_selected()) {
         // Nothing was sent: the dialog is usable again.
         delete_Ketra_client();
@@ -150,6 +154,7 @@ void IP_Settings_Dialog::apply_IP()
         fail_apply();
         return;
     }
+    applying_allocation = ip_allocation;
     // The module needs a while to take its new address; DHCP longer.
     if (ui->radioButton_DHCP->isChecked())
         QTimer::singleShot(6000, Qt::PreciseTimer,
@@ -166,7 +171,10 @@ void IP_Settings_Dialog::search_Ketra_in_network_after_changing()
     const QString found = client->get_IP_after_changing();
     if (found.isEmpty()) {
         // Not found again: the record keeps the address it had, rather than an
-        // empty one the window would connect to.
+        // empty one the window would connect to; the next Apply IP looks for
+        // the module by its MAC address.
+        if (!client->get_MAC().isEmpty())
+            lost_module_MAC = client->get_MAC();
         delete_Ketra_client();
         close_message(*wait_box);
         const QByteArray text = "The Ketra module was not found at a new address";
@@ -176,6 +184,8 @@ void IP_Settings_Dialog::search_Ketra_in_network_after_changing()
         return;
     }
     module_IP = found;
+    lost_module_MAC.clear();
+    module_allocation = applying_allocation;
     name = client->get_name();
     IP = client->get_static_IP();
     mask = client->get_subnet_mask();

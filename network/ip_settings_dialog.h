@@ -23,6 +23,9 @@ public:
 
     QString get_Ketra_IP() const { return module_IP; }
     QString get_ip_allocation() const { return ip_allocation; }
+    // The allocation the module has: read at the login or applied since; not
+    // a choice of the radio buttons that was never applied.
+    QString get_module_ip_allocation() const { return module_allocation; }
     QString get_username() const { return username; }
     QString get_password() const { return password; }
     QString get_IP() const { return IP; }
@@ -60,6 +63,9 @@ private:
     QString mask;
     QString gateway;
     QString ip_allocation;
+    QString module_allocation;
+    QString applying_allocation; // what the change under way writes
+    QString lost_module_MAC;     // of a module not found after a change
     QString username;
     QString password;
     QString name;

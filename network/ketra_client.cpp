@@ -51,16 +51,16 @@ Ketra_client::~Ketra_client()
 int Ketra_client::get_data_from_Ketra()
 {
     try {
-        search_Ketra();
-        // Of several replies with the module's address the last one wins.
-        for (const QString &text : std::as_const(replies)) {
-            const std::optional<ketra::Discovery_reply> reply = ketra::read_discovery_reply(text);
-            if (!reply || reply->address() != module_IP)
-                continue;
-            IP_hex = reply->IP_hex;
-            MAC_hex = reply->MAC_hex;
-            name_hex = reply->name_hex;
-            name = reply->name;
+        // A search that failed (port 4242 held) finds nothing: its lists are
+        // those of an earlier search and may show the module where it was.
+        if (search_Ketra() == 1) {
+            const bool found = take_last_reply(
+                [this](const ketra::Discovery_reply &reply) { return reply.address() == module_IP; });
+            // A module that moved where nobody saw it is known by its MAC address.
+            if (!found && MAC_hex.isEmpty() && !known_MAC_hex.isEmpty())
+                take_last_reply([this](const ketra::Discovery_reply &reply) {
+                    return reply.MAC_hex == known_MAC_hex;
+                });
         }
         // After an address change the module no longer answers with module_IP,
         // and the MAC address found before still names it. A client that never
@@ -72,6 +72,24 @@ int Ketra_client::get_data_from_Ketra()
     }
     report(data_error);
     return -1;
+}
+
+bool Ketra_client::take_last_reply(
+    const std::function<bool(const ketra::Discovery_reply &)> &is_the_module)
+{
+    // Of several replies that name the module the last one wins.
+    bool found = false;
+    for (const QString &text : std::as_const(replies)) {
+        const std::optional<ketra::Discovery_reply> reply = ketra::read_discovery_reply(text);
+        if (!reply || !is_the_module(*reply))
+            continue;
+        IP_hex = reply->IP_hex;
+        MAC_hex = reply->MAC_hex;
+        name_hex = reply->name_hex;
+        name = reply->name;
+        found = true;
+    }
+    return found;
 }
 
 QString Ketra_client::get_settings_from_Ketra()
@@ -192,20 +210,36 @@ int Ketra_client::change_username_password_and_name(const QString &new_username_
                                                     const QString &new_password_text,
                                                     const QString &new_name)
 {
+    if (!ketra::fits_field(new_name, ketra::name_field_bytes))
+        return -1;
+    return change_credentials(new_username_text, new_password_text, &new_name);
+}
+
+int Ketra_client::change_username_and_password(const QString &new_username_text,
+                                               const QString &new_password_text)
+{
+    return change_credentials(new_username_text, new_password_text, nullptr);
+}
+
+int Ketra_client::change_credentials(const QString &new_username_text,
+                                     const QString &new_password_text, const QString *new_name)
+{
     // A longer text would shift every later field of the setup packet.
     if (!ketra::fits_field(new_username_text, ketra::credential_field_bytes)
-        || !ketra::fits_field(new_password_text, ketra::credential_field_bytes)
-        || !ketra::fits_field(new_name, ketra::name_field_bytes))
+        || !ketra::fits_field(new_password_text, ketra::credential_field_bytes))
         return -1;
     try {
         new_username = new_username_text;
         new_password = new_password_text;
-        new_name_hex = ketra::text_to_hex_16(new_name);
-        use_new_name = true;
+        // Without a new name the packet carries the module's own name field.
+        new_name_hex = new_name ? ketra::text_to_hex_16(*new_name) : QString();
+        use_new_name = new_name != nullptr;
+        const bool renamed = use_new_name;
         if (setup_Ketra() == 1) {
             username = new_username;
             password = new_password;
-            name_hex = new_name_hex;
+            if (renamed)
+                name_hex = new_name_hex;
             return 1;
         }
     } catch (const std::exception &) {
@@ -223,7 +257,10 @@ int Ketra_client::change_username_password_and_name(const QString &new_username_
 QString Ketra_client::get_IP_after_changing()
 {
     try {
-        search_Ketra();
+        // A search that could not run leaves the lists of the discovery
+        // before the change, which show the module at its old address.
+        if (search_Ketra() != 1)
+            return QString();
         for (const QString &text : std::as_const(replies)) {
             const std::optional<ketra::Discovery_reply> reply = ketra::read_discovery_reply(text);
             if (reply && reply->MAC_hex == MAC_hex)

@@ -5,9 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QUdpSocket;
+namespace ketra {
+struct Discovery_reply;
+}
 
 // Administers one Ketra module, named by its current IPv4 address. Every
 // exchange begins with a discovery that finds the module's reply by that
@@ -51,9 +55,20 @@ public:
                                           const QString &new_password_text,
                                           const QString &new_name);
 
+    // The same with the module's own device name field kept byte for byte
+    // (a name cut inside a character would not survive decoding and encoding).
+    int change_username_and_password(const QString &new_username_text,
+                                     const QString &new_password_text);
+
     // The current address of the module with this client's MAC address, or an
-    // empty text when it does not answer.
+    // empty text when it does not answer or the search could not run.
     QString get_IP_after_changing();
+
+    // The module's MAC address as its discovery reply gave it; empty until found.
+    QString get_MAC() const { return MAC_hex; }
+    // A module whose new address was never learnt: when no reply carries
+    // module_IP, the reply with this MAC address is the module's.
+    void look_for_MAC(const QString &MAC) { known_MAC_hex = MAC; }
 
     // Attempts of a settings read; tests lower it so a silent module ends soon.
     void set_settings_attempts(int attempts) { settings_attempts = attempts > 0 ? attempts : 1; }
@@ -68,6 +83,10 @@ private:
     bool bind_command_socket();
     bool send(const QString &packet_hex);
     int fail_setup();
+    int change_credentials(const QString &new_username_text, const QString &new_password_text,
+                           const QString *new_name);
+    // Takes the module's data from the last reply the test accepts; false when none does.
+    bool take_last_reply(const std::function<bool(const ketra::Discovery_reply &)> &is_the_module);
     // The address field at that position of the settings reply, also stored
     // in member; "-1" after the getter's message.
     QString read_address(int position, const char *error_text, QString &member);
@@ -94,4 +113,5 @@ private:
     int settings_attempts = default_settings_attempts;
     bool credentials_refused = false;  // the last read ended with the 4-byte answer
     bool settings_read_failed = false; // a read used up its attempts without an answer
+    QString known_MAC_hex;
 };

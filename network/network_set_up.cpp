@@ -62,7 +62,7 @@ void Network_main_window::on_pushButton_Admin_Settings_clicked()
         return;
     Change_setting_for_Ketra_Dialog dialog(
         module_address, module_record->get_IP(), module_record->get_subnet_mask(),
-        module_record->get_gateway(), module_record->get_ip_allocation(),
+        module_record->get_gateway(), module_record->get_module_ip_allocation(),
         module_record->get_username(), module_record->get_password(), module_record->get_name());
     dialog.exec();
     if (!dialog.is_applied())

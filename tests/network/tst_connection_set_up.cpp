@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QUdpSocket>
 
 using namespace ketra_fixture;
 
@@ -105,8 +106,14 @@ private slots:
     void tcp_ip_refused_then_accepted_login();
     void static_ip_change_is_found_again_and_connected();
     void dhcp_change();
+    void module_not_found_after_a_change_keeps_the_record_data();
     void module_not_found_after_a_change_keeps_the_record();
     void admin_change_of_the_password_only();
+    void admin_packet_carries_the_applied_IP_settings_data();
+    void admin_packet_carries_the_applied_IP_settings();
+    void admin_keeps_a_name_cut_inside_a_character();
+    void second_run_through_connection_settings_data();
+    void second_run_through_connection_settings();
     void rs232_with_two_ports();
     void closing_a_dialog_stops_the_set_up_data();
     void closing_a_dialog_stops_the_set_up();
@@ -242,32 +249,63 @@ void Tst_connection_set_up::dhcp_change()
     QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.7"));
 }
 
+void Tst_connection_set_up::module_not_found_after_a_change_keeps_the_record_data()
+{
+    QTest::addColumn<bool>("port_held");
+    QTest::newRow("module silent after the change") << false;
+    // The search after the change cannot run: it must not report the old address.
+    QTest::newRow("discovery port held after the change") << true;
+}
+
 void Tst_connection_set_up::module_not_found_after_a_change_keeps_the_record()
 {
+    QFETCH(bool, port_held);
     Rig rig;
     QVERIFY(rig.start({module_at(2)}));
     QStringList texts;
     bool usable = false;
+    QStringList retry_texts;
+    QString retry_label;
     rig.log_in_to_first_module();
     rig.driver.on_next_dialog([&](QWidget *dialog) {
         child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
         Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
-        // The module goes silent once it took the new address.
+        // The module goes out of reach once it took the new address.
         QVERIFY(wait_until([&rig] { return rig.modules->module(0).address == "127.0.0.9"; }, 3000));
+        QUdpSocket holder;
         Ketra_module_simulator::Script silent;
         silent.silent = true;
-        rig.modules->set_script(0, silent);
+        if (port_held)
+            QVERIFY(holder.bind(QHostAddress::AnyIPv4, 4242, QAbstractSocket::DontShareAddress));
+        else
+            rig.modules->set_script(0, silent);
         QVERIFY(wait_until([&rig] { return rig.driver.messages.size() >= 2; }, 15000));
         texts = rig.driver.texts();
         usable = child<QPushButton>(dialog, "pushButton_Connect")->isEnabled();
         QCOMPARE(child<QLabel>(dialog, "label_IP")->text(), QStringLiteral("127.0.0.2"));
-        Modal_driver::close_window(dialog);
+
+        // Within reach again: a second Apply IP finds the module where it went.
+        holder.close();
+        rig.modules->set_script(0, Ketra_module_simulator::Script());
+        rig.driver.messages.clear();
+        child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.10"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
+        QVERIFY(wait_until([&rig] { return rig.driver.messages.size() >= 2; }, 15000));
+        retry_texts = rig.driver.texts();
+        retry_label = child<QLabel>(dialog, "label_IP")->text();
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Connect"));
     });
     rig.window = create_main_window("Vasq");
     QCOMPARE(texts, (QStringList{QStringLiteral("Please wait for changes to be made"),
                                  QStringLiteral("The Ketra module was not found at a new address")}));
     QVERIFY(usable);
-    QVERIFY(!rig.driver.saw("The IP was applied successfully"));
+    QCOMPARE(retry_texts, (QStringList{QStringLiteral("Please wait for changes to be made"),
+                                       QStringLiteral("The IP was applied successfully")}));
+    QCOMPARE(retry_label, QStringLiteral("127.0.0.10"));
+    QCOMPARE(rig.modules->module(0).address, QStringLiteral("127.0.0.10"));
+    QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.10"));
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return !hotkey->text().isEmpty(); }));
 }
 
 void Tst_connection_set_up::admin_change_of_the_password_only()
@@ -307,6 +345,192 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
     admin->click();
     QVERIFY(wait_until([&rig] { return rig.modules->module(0).name == "Back office"; }));
     QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Back office"));
+}
+
+void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings_data()
+{
+    QTest::addColumn<bool>("failed_apply");
+    QTest::newRow("DHCP chosen, Connect without Apply IP") << false;
+    QTest::newRow("DHCP chosen, Apply IP failed") << true;
+}
+
+void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings()
+{
+    QFETCH(bool, failed_apply);
+    Module module = module_at(2);
+    module.dhcp_address = QStringLiteral("127.0.0.7");
+    Rig rig;
+    QVERIFY(rig.start({module}));
+    rig.log_in_to_first_module();
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        if (failed_apply) {
+            // Emptied in static mode, then DHCP: the setup fails on the empty address.
+            child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->clear();
+            child<QLineEdit>(dialog, "lineEdit_Subnet_Mask")->clear();
+            child<QLineEdit>(dialog, "lineEdit_Default_Gateway")->clear();
+        }
+        child<QRadioButton>(dialog, "radioButton_DHCP")->click();
+        if (failed_apply) {
+            Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
+            QVERIFY(wait_until([&rig] { return rig.driver.saw("Error in applying IP"); }, 10000));
+        }
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Connect"));
+    });
+    rig.window = create_main_window("Vasq");
+    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
+    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+    QCOMPARE(rig.modules->module(0).dhcp, false);
+
+    rig.modules->clear_packets();
+    rig.driver.messages.clear();
+    rig.driver.on_next_dialog([](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+    });
+    admin->click();
+    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
+    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
+    QByteArray setup;
+    for (const QByteArray &packet : packet_bytes(*rig.modules)) {
+        if (packet.startsWith(QByteArray::fromHex("ff5605")))
+            setup = packet;
+    }
+    QCOMPARE(setup.size(), 89);
+    // Static as read at the login, the module's own address, gateway and mask.
+    QCOMPARE(setup.mid(24, 1).toHex(), QByteArray("80"));
+    QCOMPARE(setup.mid(30, 12).toHex(), QByteArray("0200007f" "0100007f" "000000ff"));
+    const Module after = rig.modules->module(0);
+    QVERIFY(!after.dhcp);
+    QCOMPARE(after.address, QStringLiteral("127.0.0.2"));
+    // The window's link still reaches the switch.
+    rig.find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
+    QVERIFY(wait_until([&rig] { return rig.switch_commands().contains("//c3"); }));
+}
+
+void Tst_connection_set_up::admin_keeps_a_name_cut_inside_a_character()
+{
+    // 15 ASCII bytes and the first byte of a two-byte character: the module's
+    // 16-byte field. Decoded it is 16 characters but 18 bytes again.
+    const QByteArray cut_name = QByteArray("Reception desk ") + char(0xc3);
+    Rig rig;
+    QVERIFY(rig.start({module_at(2, cut_name)}));
+    rig.log_in_to_first_module();
+    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
+    rig.window = create_main_window("Vasq");
+    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
+    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+
+    rig.driver.messages.clear();
+    bool left_open = false;
+    rig.driver.on_next_dialog([&left_open](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+        left_open = dialog->isVisible();
+        if (left_open)
+            Modal_driver::close_window(dialog);
+    });
+    admin->click();
+    QVERIFY(!left_open);
+    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
+    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
+    QCOMPARE(rig.modules->module(0).name, cut_name);
+}
+
+void Tst_connection_set_up::second_run_through_connection_settings_data()
+{
+    QTest::addColumn<bool>("first_serial");
+    QTest::addColumn<int>("second_end"); // dialog closed: 0 method, 1 discovery, 2 login, 3 IP settings; 4 none
+    QTest::newRow("serial, then the method dialog closed") << true << 0;
+    QTest::newRow("network, then the method dialog closed") << false << 0;
+    QTest::newRow("network, then the discovery closed") << false << 1;
+    QTest::newRow("network, then the login closed") << false << 2;
+    QTest::newRow("network, then the IP settings closed") << false << 3;
+    QTest::newRow("serial replaced by network") << true << 4;
+}
+
+void Tst_connection_set_up::second_run_through_connection_settings()
+{
+    QFETCH(bool, first_serial);
+    QFETCH(int, second_end);
+    Rig rig;
+    QVERIFY(rig.start({module_at(2, "Desk")}));
+    const QString pty = first_serial ? rig.switch_simulator.open_pty() : QString();
+    qputenv("BRISALON_SERIAL_PORTS", pty.toUtf8());
+    const int first_link = first_serial ? 1 : Switch_simulator::udp_link;
+    if (first_serial) {
+        rig.driver.on_next_dialog([](QWidget *dialog) {
+            choose(dialog, "radioButton_RS232", "pushButton_continue");
+        });
+    } else {
+        rig.log_in_to_first_module();
+        rig.driver.click_next(QStringLiteral("pushButton_Connect"));
+    }
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return !hotkey->text().isEmpty(); }));
+    QTest::qWait(200);
+    const int before = int(rig.switch_simulator.commands(first_link).size());
+    const QString ip_label = rig.find<QLabel>("label_current_Ip")->text();
+
+    // The method dialog is the same object: it shows the last choice.
+    bool rs232_checked = false;
+    bool tcp_ip_checked = false;
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        rs232_checked = child<QRadioButton>(dialog, "radioButton_RS232")->isChecked();
+        tcp_ip_checked = child<QRadioButton>(dialog, "radioButton_TCP_IP")->isChecked();
+        if (second_end == 0)
+            Modal_driver::close_window(dialog);
+        else
+            choose_tcp_ip(dialog);
+    });
+    const QList<Modal_driver::Action> steps{
+        [](QWidget *w) { Modal_driver::click(w, QStringLiteral("pushButton_Continue")); },
+        [](QWidget *w) { log_in(w, "admin", "secret"); },
+        [](QWidget *w) { Modal_driver::click(w, QStringLiteral("pushButton_Connect")); }};
+    // The dialogs before the one closed go on; without a closed one, all do.
+    const int continued = second_end == 4 ? int(steps.size()) : second_end - 1;
+    for (int i = 0; i < continued; ++i)
+        rig.driver.on_next_dialog(steps.at(i));
+    if (second_end >= 1 && second_end <= 3)
+        rig.driver.close_next();
+    rig.find<QPushButton>("pushButton_Connection_Settings")->click();
+    QCOMPARE(rig.driver.pending_actions(), 0);
+    QCOMPARE(rs232_checked, first_serial);
+    QCOMPARE(tcp_ip_checked, !first_serial);
+
+    auto *km_control = rig.find<QComboBox>("comboBox_KM_Control");
+    if (second_end < 4) {
+        // The previous link as it was: no query set, the same widgets, still writing.
+        QTest::qWait(300);
+        QCOMPARE(int(rig.switch_simulator.commands(first_link).size()), before);
+        QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), ip_label);
+        QCOMPARE(rig.find<QComboBox>("comboBox_SelectPort")->isHidden(), !first_serial);
+        QVERIFY(rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green"));
+        km_control->setCurrentIndex(2);
+        QVERIFY(wait_until([&rig, first_link] {
+            return rig.switch_simulator.commands(first_link).contains("//c3\r");
+        }));
+        return;
+    }
+    // Serial replaced by network: the port is closed, the network widgets shown.
+    QVERIFY(wait_until([&rig] { return rig.switch_commands().size() >= 3; }));
+    QCOMPARE(rig.switch_commands().mid(0, 3), vasq_query_set);
+    QVERIFY(rig.find<QComboBox>("comboBox_SelectPort")->isHidden());
+    QVERIFY(!rig.find<QPushButton>("pushButton_Admin_Settings")->isHidden());
+    QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.2"));
+    QVERIFY(wait_until([hotkey, &rig] {
+        return rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green");
+    }));
+    // What comes in on the serial line no longer reaches the window.
+    rig.switch_simulator.send_unasked("Serial line still read\r\n", 0, first_link);
+    QTest::qWait(500);
+    QVERIFY(!rig.find<QTextEdit>("textEdit_Main_Terminal")->toPlainText().contains("Serial line still read"));
+    const int serial_before = int(rig.switch_simulator.commands(first_link).size());
+    km_control->setCurrentIndex(2);
+    QVERIFY(wait_until([&rig] { return rig.switch_commands().contains("//c3"); }));
+    QCOMPARE(int(rig.switch_simulator.commands(first_link).size()), serial_before);
+    qputenv("BRISALON_SERIAL_PORTS", QByteArray());
 }
 
 void Tst_connection_set_up::rs232_with_two_ports()

@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QTest>
+#include <QUdpSocket>
 #include <QtEndian>
 
 #include <mutex>
@@ -109,6 +110,8 @@ private slots:
     void change_refuses_texts_longer_than_their_fields();
     void failed_change_keeps_the_credentials();
     void module_not_found_after_change();
+    void failed_search_finds_nothing();
+    void unchanged_name_keeps_the_module_bytes();
 
 private:
     std::unique_ptr<Modal_driver> driver;
@@ -508,6 +511,43 @@ void Tst_ketra_client::module_not_found_after_change()
     Ketra_client client(module.address, QStringLiteral("admin"), QStringLiteral("secret"));
     QCOMPARE(client.get_IP_after_changing(), QString());
     QCOMPARE(driver->texts(), QStringList());
+}
+
+void Tst_ketra_client::failed_search_finds_nothing()
+{
+    auto simulator = start_simulator({module_at(2)});
+    QVERIFY(simulator);
+    Ketra_client client(QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("secret"));
+    QCOMPARE(client.get_static_IP(), QStringLiteral("127.0.0.2"));
+    // The lists of that read still show the module; a search that cannot bind
+    // must not answer from them.
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::AnyIPv4, 4242, QAbstractSocket::DontShareAddress));
+    QCOMPARE(client.get_IP_after_changing(), QString());
+    holder.close();
+    QCOMPARE(client.get_IP_after_changing(), QStringLiteral("127.0.0.2"));
+}
+
+void Tst_ketra_client::unchanged_name_keeps_the_module_bytes()
+{
+    // Cut inside a two-byte character: decoding and encoding it again would
+    // give 18 bytes, which no longer fit the field.
+    Module module = module_at(2, QByteArray("Reception desk ") + char(0xc3));
+    auto simulator = start_simulator({module});
+    QVERIFY(simulator);
+    Ketra_client client(module.address, QStringLiteral("127.0.0.2"), QStringLiteral("255.0.0.0"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("80"), QStringLiteral("admin"),
+                        QStringLiteral("secret"));
+    QCOMPARE(client.change_username_and_password(QStringLiteral("admin"), QStringLiteral("n3w")), 1);
+    Setup expected;
+    expected.address = QStringLiteral("127.0.0.2");
+    expected.gateway = QStringLiteral("127.0.0.1");
+    expected.mask = QStringLiteral("255.0.0.0");
+    expected.name = module.name;
+    expected.new_password = "n3w";
+    QVERIFY(simulator->wait_for_packets(3));
+    QCOMPARE(packet_bytes(*simulator).at(1), setup_packet(module, expected));
+    QVERIFY(driver->messages.isEmpty());
 }
 
 QTEST_MAIN(Tst_ketra_client)

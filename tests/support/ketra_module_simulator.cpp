@@ -350,7 +350,7 @@ void Ketra_module_simulator::Impl::handle(const QByteArray &bytes, const sockadd
     std::lock_guard<std::mutex> lock(mutex);
     char sender[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
-    packets.append({bytes, QString::fromLatin1(sender), ntohs(from.sin_port)});
+    packets.append({bytes, QString::fromLatin1(sender), ntohs(from.sin_port), now_ms()});
     recorded.notify_all();
 
     if (bytes == QByteArray::fromHex("ff010102")) {
@@ -494,4 +494,11 @@ int Ketra_module_simulator::Impl::poll_timeout() const
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now());
     // Round up, so the wake-up never comes a millisecond early and loops.
     return int(std::max<long long>(0, left.count() + 1));
+}
+
+qint64 Ketra_module_simulator::now_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }

@@ -75,7 +75,11 @@ public:
         QByteArray bytes;
         QString sender_address;
         quint16 sender_port;
+        qint64 at_ms = 0; // when it arrived, on the clock of now_ms()
     };
+
+    // Monotonic milliseconds, the clock of Packet::at_ms.
+    static qint64 now_ms();
 
     // Called on the simulator's thread after a module took a new address.
     using Address_changed =

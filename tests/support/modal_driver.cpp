@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 Modal_driver::Modal_driver(QObject *parent) : QObject(parent)
 {
     qApp->installEventFilter(this);
@@ -68,19 +70,27 @@ bool Modal_driver::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && qobject_cast<QDialog *>(widget)) {
             QPointer<QWidget> guarded(widget);
+            const qint64 shown_ms = steady_ms();
             // Act once the dialog's own event loop runs.
-            QTimer::singleShot(0, this, [this, guarded] { handle(guarded); });
+            QTimer::singleShot(0, this, [this, guarded, shown_ms] { handle(guarded, shown_ms); });
+        }
+    }
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        for (Message &message : messages) {
+            if (message.box == watched && message.hidden_ms < 0)
+                message.hidden_ms = steady_ms();
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void Modal_driver::handle(QPointer<QWidget> widget)
+void Modal_driver::handle(QPointer<QWidget> widget, qint64 shown_ms)
 {
     if (!widget || !widget->isVisible())
         return;
     if (auto *box = qobject_cast<QMessageBox *>(widget.data())) {
-        messages.append({box->windowTitle(), box->text(), box->icon(), box->isModal()});
+        messages.append({box->windowTitle(), box->text(), box->icon(), box->isModal(),
+                         QPointer<QMessageBox>(box), shown_ms});
         if (message_observer)
             message_observer(messages.last());
         if (box->isModal()) {
@@ -99,6 +109,22 @@ void Modal_driver::handle(QPointer<QWidget> widget)
         return;
     Action action = actions.takeFirst();
     action(widget.data());
+}
+
+std::optional<Modal_driver::Message> Modal_driver::find(const QString &text) const
+{
+    for (const Message &message : messages) {
+        if (message.text == text)
+            return message;
+    }
+    return std::nullopt;
+}
+
+qint64 steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool wait_until(const std::function<bool()> &predicate, int timeout_ms)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -25,6 +26,12 @@ public:
         QString text;
         QMessageBox::Icon icon;
         bool modal;
+        // Watching a box without closing it: the box itself while it lives,
+        // when it was shown and when it was hidden (-1: not yet), in
+        // milliseconds of the steady clock (steady_ms()).
+        QPointer<QMessageBox> box;
+        qint64 shown_ms = -1;
+        qint64 hidden_ms = -1;
     };
 
     using Action = std::function<void(QWidget *dialog)>;
@@ -43,6 +50,9 @@ public:
     int pending_actions() const { return actions.size(); }
     QStringList texts() const;
     bool saw(const QString &text) const { return texts().contains(text); }
+    // A copy of the first box recorded with that text, as it stands now
+    // (ask again to see it hidden later); none when no such box was shown.
+    std::optional<Message> find(const QString &text) const;
 
     QList<Message> messages;
     int dialogs_seen = 0;
@@ -57,9 +67,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void handle(QPointer<QWidget> widget);
+    void handle(QPointer<QWidget> widget, qint64 shown_ms);
     QList<Action> actions;
 };
+
+// Monotonic milliseconds of std::chrono::steady_clock.
+qint64 steady_ms();
 
 // Spins the event loop until the predicate holds or the time is up.
 bool wait_until(const std::function<bool()> &predicate, int timeout_ms = 5000);
