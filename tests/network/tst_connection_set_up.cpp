@@ -184,8 +184,6 @@ void Tst_connection_set_up::tcp_ip_refused_then_accepted_login()
     QVERIFY2(delay >= 1300 && delay < 1900, qPrintable(QString::number(delay)));
 
     // Off closes the socket: the indicator turns red and the controls go.
-    // (Once the switch has answered the refresh: until then the link counts
-    // as unconfirmed and Off leaves the indicator as it is.)
     QTest::qWait(300);
     rig.find<QPushButton>("pushButton_OFF_Connection")->click();
     QVERIFY(rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("red"));
