@@ -7,13 +7,8 @@ namespace command_text {
 namespace {
 
 // What formatting into a fixed buffer of that many bytes keeps.
-QByteArray fit_buffer(const QByteArray &text, int buffer_size)
-{
-    return text.left(buffer_size - 1);
-}
-
-// As fit_buffer, but never through a UTF-8 character: its lead and
-// continuation bytes go together.
+// What a C buffer of buffer_size bytes keeps of the text, but never cut
+// through a UTF-8 character: its lead and continuation bytes go together.
 QByteArray fit_buffer_at_character(const QByteArray &text, int buffer_size)
 {
     qsizetype end = buffer_size - 1;
@@ -81,7 +76,7 @@ QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteA
 {
     const QByteArray command = "//MM C" + c_string(marker) + ' ' + c_string(x) + ' ' + c_string(y)
         + ' ' + c_string(name) + ' ';
-    return fit_buffer(command, 100);
+    return fit_buffer_at_character(command, 100);
 }
 
 QByteArray custom_movement_file_command(int n, const QByteArray &x, const QByteArray &y,

@@ -23,7 +23,8 @@ QByteArray command_to_bytes(QByteArray &command, Failure_report report = nullptr
 QByteArray qstring_command_to_bytes(QString &command, Failure_report report = nullptr);
 
 // The custom mouse movement Submit: "//MM C" + marker + " " + X + " " + Y +
-// " " + NAME + " ", at most 99 bytes (the end, closing blank first, is lost).
+// " " + NAME + " ", at most 99 bytes cut at a character boundary (the end,
+// closing blank first, is lost).
 QByteArray custom_movement_submit_command(const QByteArray &marker, const QByteArray &x,
                                           const QByteArray &y, const QByteArray &name);
 

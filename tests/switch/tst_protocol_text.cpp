@@ -174,6 +174,9 @@ void Tst_protocol_text::custom_movement_commands_data()
     QTest::newRow("submit") << false << QByteArray("FAST") << QByteArray("//MM C1 100 250 FAST ");
     QTest::newRow("submit cut to 99 bytes")
         << false << QByteArray(120, 'N') << ("//MM C1 100 250 " + QByteArray(83, 'N'));
+    // 83 bytes are left for the name and its blank: 41 two-byte letters.
+    QTest::newRow("submit cut before a character")
+        << false << QString(50, QChar(0xC9)).toUtf8() << ("//MM C1 100 250 " + QString(41, QChar(0xC9)).toUtf8());
     QTest::newRow("file form") << true << QByteArray("FAST") << QByteArray("//MM C1 100 250 FAST");
     QTest::newRow("file form of an empty name keeps one blank")
         << true << QByteArray() << QByteArray("//MM C1 100 250 ");
