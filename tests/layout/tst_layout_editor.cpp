@@ -209,6 +209,8 @@ private slots:
     void real_drags_in_a_live_window();
     void press_look_data();
     void press_look();
+    void drop_sequence_read_back_midway_data();
+    void drop_sequence_read_back_midway();
     void layout_reply_with_a_shared_cell_is_refused_data();
     void layout_reply_with_a_shared_cell_is_refused();
     void file_coordinates_the_grid_refuses_data();
@@ -277,6 +279,49 @@ void Tst_layout_editor::press_look()
     QCOMPARE(table->dragEnabled(), channel);
     QCOMPARE(table->dragDropMode(), channel ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
     QCOMPARE(table->verticalHeader()->sectionsMovable(), channel);
+}
+
+void Tst_layout_editor::drop_sequence_read_back_midway_data()
+{
+    QTest::addColumn<QByteArray>("selection");
+    QTest::addColumn<QByteArray>("target");
+
+    // Qt's move of a selection: every item taken out first, then each one
+    // placed, every step a change notification. Without a drop event the
+    // read-back runs on every second one, in the middle of the move.
+    QTest::newRow("two cells shifted right by one") << QByteArray("0,0 0,1") << QByteArray("0,1");
+    QTest::newRow("three cells shifted down by one") << QByteArray("0,0 0,1 0,2") << QByteArray("1,0");
+}
+
+void Tst_layout_editor::drop_sequence_read_back_midway()
+{
+    QFETCH(QByteArray, selection);
+    QFETCH(QByteArray, target);
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    auto *table = f.find<QTableWidget>("tableWidget");
+
+    const QList<QPoint> selected = places(selection);
+    const QPoint to = places(target).first();
+    for (const QPoint &place : selected)
+        QMetaObject::invokeMethod(f.window.get(), "on_tableWidget_cellPressed", Q_ARG(int, place.y()),
+                                  Q_ARG(int, place.x()));
+    QList<QTableWidgetItem *> taken;
+    for (const QPoint &place : selected)
+        taken.append(table->takeItem(place.y(), place.x()));
+    for (const QPoint &place : selected)
+        table->setItem(place.y() - selected.first().y() + to.y(), place.x() - selected.first().x() + to.x(),
+                       taken.takeFirst());
+
+    // No read-back on the way held a channel twice or lost one.
+    QCOMPARE(table_items(table), items_of_cells(f.window.get(), table));
+    QCOMPARE(table_items(table), default_items());
+    const int before = f.simulator.command_count();
+    f.find<QPushButton>("pushButtonSubmit")->click();
+    QCOMPARE(f.driver.texts(), QStringList{topology_updated});
+    QVERIFY(wait_until([&f, before] { return f.commands().mid(before).contains(default_topology); }));
 }
 
 void Tst_layout_editor::layout_reply_with_a_shared_cell_is_refused_data()
