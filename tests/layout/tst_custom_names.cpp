@@ -1,7 +1,7 @@
 // The custom name items of the four resolution combo boxes when a parse of
 // the answer to "//rl" stops early, and the Quor window's custom Submit.
 
-#include "tests/support/window_fixture.h"
+#include "tests/settings_file/settings_session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,12 +10,6 @@
 
 namespace {
 
-QComboBox *resolution_combo_box(Window_fixture &f, int channel)
-{
-    const QByteArray name = "comboBox_mouse_movement_resolution_setting_" + QByteArray::number(channel);
-    return f.find<QComboBox>(name.constData());
-}
-
 // The items after the nine fixed ones.
 QStringList custom_items(QComboBox *combo_box)
 {
@@ -23,14 +17,6 @@ QStringList custom_items(QComboBox *combo_box)
     for (int i = 9; i < combo_box->count(); ++i)
         items.append(combo_box->itemText(i));
     return items;
-}
-
-QList<QByteArray> query_set(const QByteArray &model)
-{
-    QList<QByteArray> commands{"//rl", "//??", "//BP"};
-    if (model == "Quor")
-        commands.append("//QA");
-    return commands;
 }
 
 } // namespace

@@ -155,9 +155,10 @@ void Tst_real_drags::drag_then_submit_data()
         << QByteArray("0,2 0,3") << QByteArray("1,1") << QByteArray("//FF01B01FF02B02FF03B06FF04B07") << topology_updated;
     QTest::newRow("three cells down a row, the fourth left apart")
         << QByteArray("0,0 0,1 0,2") << QByteArray("1,0") << QByteArray("//FF01B05FF02B06FF03B07FF04B04") << not_connected;
-    // Channel 1 and 2 shift right by one: channel 2 lands on channel 3.
-    QTest::newRow("two cells onto a neighbour")
-        << QByteArray("0,0 0,1") << QByteArray("0,1") << default_topology << topology_updated;
+    // Channels 1 and 2 land on channels 3 and 4. (A drop on a selected cell
+    // is no drop at all.)
+    QTest::newRow("two cells onto the two beside them")
+        << QByteArray("0,0 0,1") << QByteArray("0,2") << default_topology << topology_updated;
     QTest::newRow("two apart cells onto two channels")
         << QByteArray("0,0 0,2") << QByteArray("0,1") << default_topology << topology_updated;
     // The second cell would land past the last cell of the table.
