@@ -310,7 +310,7 @@ void Main_window::on_pushButtonSubmit_clicked()
     for (const Grid_cell &cell : std::as_const(cells))
         sum += count_neighbour_cells(cell);
     // Side-by-side pairs count twice: 6 is one chain of four, 8 a 2x2 block.
-    // A topology without every channel once would place no display right.
+    // Only a layout with each channel once, on its own cell, may reach the switch.
     if (!topology::holds_each_channel_once(cells) || (sum != 6 && sum != 8)) {
         show_message(QStringLiteral("Failed to update, connect all displays"), QMessageBox::Warning);
         return;
