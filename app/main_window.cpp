@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/log.h"
+#include "layout/table_drop_watcher.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -69,6 +70,7 @@ void Main_window::finish_construction(const Window_widgets &widgets)
     w.tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     w.tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     w.tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    new Table_drop_watcher(w.tableWidget, table_dropping, [this] { finish_table_drop(); });
     // The terminal is only ever appended to; an undo history would grow with it.
     w.textEdit_Main_Terminal->setUndoRedoEnabled(false);
     set_default_layout();

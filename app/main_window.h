@@ -240,6 +240,8 @@ protected:
     QByteArray get_position_after_key(const QByteArray &key);
     void set_layout_from_Dralo();
     QIODevice *link_device() const;
+    void adopt_or_undo_read_back();
+    void finish_table_drop();
 
     // settings files
     QString get_coordinates_of_channel(const QString &name) const;
@@ -282,6 +284,8 @@ protected:
     QList<Grid_cell> cells_from_table;
     bool table_updating = true;
     int cell_changed_count = 0;
+    // Set while the table handles a drop (Table_drop_watcher).
+    bool table_dropping = false;
     int saved_active_port_index = 0;
     QString topology_ch1;
     QString topology_ch2;

@@ -65,18 +65,21 @@ void Main_window::set_default_layout()
 void Main_window::set_layout(const Grid_cell &cell_1, const Grid_cell &cell_2,
                              const Grid_cell &cell_3, const Grid_cell &cell_4)
 {
-    // A cell off the 4x4 grid has no place in the table and no cell number:
-    // such a layout is refused whole and the grid stays as it was.
-    for (const Grid_cell *cell : {&cell_1, &cell_2, &cell_3, &cell_4})
-        if (!cell->inside_grid())
-            throw std::out_of_range("layout cell outside the grid");
+    // A cell off the 4x4 grid has no place in the table, and two channels on
+    // one cell would leave a display without a place: such a layout is
+    // refused whole and the grid stays as it was.
+    const QList<Grid_cell> layout = {
+        Grid_cell(cell_1.row, cell_1.column, QStringLiteral("Channel 1"), yellow_brush),
+        Grid_cell(cell_2.row, cell_2.column, QStringLiteral("Channel 2"), green_brush),
+        Grid_cell(cell_3.row, cell_3.column, QStringLiteral("Channel 3"), blue_brush),
+        Grid_cell(cell_4.row, cell_4.column, QStringLiteral("Channel 4"), red_brush)};
+    if (!topology::holds_each_channel_once(layout))
+        throw std::out_of_range("layout cell outside the grid or shared");
     table_updating = true;
     w.tableWidget->clear();
     cells.clear();
-    add_cell(cell_1.row, cell_1.column, QStringLiteral("Channel 1"), yellow_brush);
-    add_cell(cell_2.row, cell_2.column, QStringLiteral("Channel 2"), green_brush);
-    add_cell(cell_3.row, cell_3.column, QStringLiteral("Channel 3"), blue_brush);
-    add_cell(cell_4.row, cell_4.column, QStringLiteral("Channel 4"), red_brush);
+    for (const Grid_cell &cell : layout)
+        add_cell(cell.row, cell.column, cell.name, cell.brush);
     set_active_ports_on_layout(w.comboBox_Select_active_port->currentIndex());
     table_updating = false;
 }
@@ -214,12 +217,26 @@ void Main_window::on_tableWidget_cellChanged(int row, int column)
 {
     if (table_updating)
         return;
-    // A move reports the cell it leaves and the cell it reaches.
-    if (++cell_changed_count != 2)
+    // A move reports the cell it leaves and the cell it reaches. A drop is
+    // read back once it is complete (finish_table_drop).
+    if (++cell_changed_count != 2 || table_dropping)
         return;
     deselect_cell(row, column);
+    adopt_or_undo_read_back();
+}
+
+void Main_window::finish_table_drop()
+{
+    if (cell_changed_count > 0)
+        adopt_or_undo_read_back();
+}
+
+void Main_window::adopt_or_undo_read_back()
+{
     read_topology_from_table();
-    if (cells_from_table.size() == 4) {
+    // Only a table that still holds each channel once, on its own cell, is a
+    // layout; anything else is drawn back to the last one.
+    if (topology::holds_each_channel_once(cells_from_table)) {
         cells = cells_from_table;
         cells_from_table.clear();
     }
@@ -293,7 +310,8 @@ void Main_window::on_pushButtonSubmit_clicked()
     for (const Grid_cell &cell : std::as_const(cells))
         sum += count_neighbour_cells(cell);
     // Side-by-side pairs count twice: 6 is one chain of four, 8 a 2x2 block.
-    if (cells.isEmpty() || (sum != 6 && sum != 8)) {
+    // Only a layout with each channel once, on its own cell, may reach the switch.
+    if (!topology::holds_each_channel_once(cells) || (sum != 6 && sum != 8)) {
         show_message(QStringLiteral("Failed to update, connect all displays"), QMessageBox::Warning);
         return;
     }

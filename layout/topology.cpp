@@ -2,6 +2,9 @@
 
 #include "switch/reply_lookup.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace topology {
@@ -41,6 +44,27 @@ QByteArray position_after_key(const QByteArray &key, const QByteArray &layout_re
     if (value.size() < 2)
         throw std::out_of_range("layout position");
     return value.left(2);
+}
+
+bool holds_each_channel_once(const QList<Grid_cell> &cells)
+{
+    static const QStringList channels = {QStringLiteral("Channel 1"), QStringLiteral("Channel 2"),
+                                         QStringLiteral("Channel 3"), QStringLiteral("Channel 4")};
+    if (cells.size() != channels.size())
+        return false;
+    for (const QString &channel : channels) {
+        const auto named = [&channel](const Grid_cell &cell) { return cell.name == channel; };
+        if (std::count_if(cells.begin(), cells.end(), named) != 1)
+            return false;
+    }
+    for (int i = 0; i < cells.size(); ++i) {
+        if (!cells.at(i).inside_grid())
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (cells.at(j).row == cells.at(i).row && cells.at(j).column == cells.at(i).column)
+                return false;
+    }
+    return true;
 }
 
 int count_neighbours(const Grid_cell &cell, const QList<Grid_cell> &occupied)

@@ -23,6 +23,11 @@ QString cell_topology_code(QChar channel_digit, const QString &position);
 // up to the line end). Throws std::out_of_range when fewer follow.
 QByteArray position_after_key(const QByteArray &key, const QByteArray &layout_reply);
 
+// True when the cells are the four channels "Channel 1" to "Channel 4",
+// each exactly once and each on its own cell of the grid: the only layout
+// the switch can be given.
+bool holds_each_channel_once(const QList<Grid_cell> &cells);
+
 // Places (r-1,c), (r+1,c), (r,c-1), (r,c+1) among the occupied ones.
 int count_neighbours(const Grid_cell &cell, const QList<Grid_cell> &occupied);
 

@@ -89,10 +89,13 @@ void Tst_settings_load::missing_lines()
     QVERIFY(wait_for_load(f, before, part_1.size() + part_2.size()));
     QCOMPARE(received_since(f.simulator, before).commands, part_1 + part_2);
 
-    // The four empty custom movement lines fail in part 1.
-    QCOMPARE(f.driver.texts(), (QStringList{apply_error, apply_error, apply_error, apply_error, applied_text}));
+    // The four empty custom movement lines fail in part 1; in part 2 the
+    // absent coordinates put all four channels on one cell, which the grid
+    // refuses.
+    QCOMPARE(f.driver.texts(),
+             (QStringList{apply_error, apply_error, apply_error, apply_error, apply_error, applied_text}));
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
-    QCOMPARE(read_log().count("Error in setting the interface"), 4);
+    QCOMPARE(read_log().count("Error in setting the interface"), 5);
 
     QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
     QCOMPARE(f.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
@@ -105,10 +108,10 @@ void Tst_settings_load::missing_lines()
         QCOMPARE(resolution_combo_box(f, channel)->count(), 9);
         QCOMPARE(resolution_combo_box(f, channel)->currentIndex(), -1);
     }
-    // All four cells at row 0, column 0: the last one placed shows.
-    const QStringList cells = table_cells(f);
-    QCOMPARE(cells.size(), 1);
-    QVERIFY(cells.first().startsWith(QStringLiteral("0,0 Channel 4")));
+    // The grid keeps its four cells in row 0.
+    QCOMPARE(table_cells(f).replaceInStrings(QStringLiteral("\nINACTIVE"), QString()),
+             (QStringList{QStringLiteral("0,0 Channel 1"), QStringLiteral("0,1 Channel 2"),
+                          QStringLiteral("0,2 Channel 3"), QStringLiteral("0,3 Channel 4")}));
     QVERIFY(f.find<QPushButton>("pushButton_ON_Beep")->isEnabled());
     QVERIFY(!f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
     QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("150 150 QUICK"));

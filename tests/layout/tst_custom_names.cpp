@@ -1,0 +1,111 @@
+// The custom name items of the four resolution combo boxes when a parse of
+// the answer to "//rl" stops early, and the Quor window's custom Submit.
+
+#include "tests/settings_file/settings_session.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The items after the nine fixed ones.
+QStringList custom_items(QComboBox *combo_box)
+{
+    QStringList items;
+    for (int i = 9; i < combo_box->count(); ++i)
+        items.append(combo_box->itemText(i));
+    return items;
+}
+
+} // namespace
+
+class Tst_custom_names : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_that_stops_early_data();
+    void parse_that_stops_early();
+    void quor_submit_clicked();
+};
+
+void Tst_custom_names::parse_that_stops_early_data()
+{
+    QTest::addColumn<int>("short_setting");
+    QTest::addColumn<QStringList>("after_short_parse");
+
+    // The simulator's four settings are named SLOW, MEDIUM, FAST and TURBO.
+    QTest::newRow("10 items") << 2 << QStringList{QStringLiteral("SLOW")};
+    QTest::newRow("11 items") << 3 << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM")};
+    QTest::newRow("12 items") << 4
+                              << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM"),
+                                             QStringLiteral("FAST")};
+}
+
+void Tst_custom_names::parse_that_stops_early()
+{
+    QFETCH(int, short_setting);
+    QFETCH(QStringList, after_short_parse);
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+
+    // One answer in which this setting's value is too short to hold a name.
+    QByteArray answer = f.simulator.default_answer("//rl");
+    const QByteArray key = "C" + QByteArray::number(short_setting) + "\t";
+    const int from = int(answer.indexOf(key)) + int(key.size());
+    QVERIFY(from >= key.size());
+    answer.replace(from, answer.indexOf('\n', from) - from, "100 10");
+    f.simulator.script("//rl", {{0, answer}}, true);
+    QMetaObject::invokeMethod(f.window.get(), "refresh_UI");
+    QVERIFY(wait_until([&f] { return !f.driver.messages.isEmpty(); }, 4000));
+    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), after_short_parse);
+
+    // With 12 items or fewer nothing is removed before the query set, and the
+    // next parse appends all four names behind the ones already there.
+    QTest::qWait(1200);
+    QMetaObject::invokeMethod(f.window.get(), "refresh_UI");
+    const QStringList all{QStringLiteral("SLOW"), QStringLiteral("MEDIUM"), QStringLiteral("FAST"),
+                          QStringLiteral("TURBO")};
+    QComboBox *first = resolution_combo_box(f, 1);
+    QVERIFY(wait_until([&] { return first->count() == 9 + after_short_parse.size() + 4; }, 4000));
+    QTest::qWait(200);
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), after_short_parse + all);
+}
+
+void Tst_custom_names::quor_submit_clicked()
+{
+    Window_fixture f;
+    f.start("Quor");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    f.find<QComboBox>("comboBox_number_of_setting")->setCurrentIndex(1);
+    QCOMPARE(f.find<QLineEdit>("lineEdit_Mouse_Movement_Name_2")->text(), QStringLiteral("MEDIUM"));
+    f.find<QLineEdit>("lineEdit_Mouse_Movement_Name_2")->setText(QStringLiteral("Zoom"));
+    f.find<QLineEdit>("lineEdit_Mouse_Movement_X_2")->setText(QStringLiteral("150"));
+    f.find<QLineEdit>("lineEdit_Mouse_Movement_Y_2")->setText(QStringLiteral("250"));
+
+    const int before = f.simulator.command_count();
+    f.find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings_2")->click();
+    QVERIFY(f.driver.messages.isEmpty());
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(resolution_combo_box(f, channel)->itemText(10), QStringLiteral("Zoom"));
+    QVERIFY(f.wait_for_commands(before + 1));
+    QCOMPARE(f.simulator.received().at(before).bytes, QByteArray("//MM C2 150 250 Zoom \r"));
+
+    // The query set follows 800 ms later.
+    QVERIFY(f.wait_for_commands(before + 5, 3000));
+    QTest::qWait(150);
+    QCOMPARE(f.commands().mid(before), QList<QByteArray>{"//MM C2 150 250 Zoom "} + query_set("Quor"));
+    const QList<Switch_simulator::Received> received = f.simulator.received();
+    const qint64 delay = received.at(before + 1).at_ms - received.at(before).at_ms;
+    QVERIFY2(delay >= 750 && delay < 1300, qPrintable(QString::number(delay)));
+}
+
+QTEST_MAIN(Tst_custom_names)
+#include "tst_custom_names.moc"
