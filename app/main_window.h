@@ -132,9 +132,6 @@ protected:
     // Called by the model's constructor right after its form is set up.
     void finish_construction(const Window_widgets &widgets);
 
-    // Writes a caught error to the log and shows it.
-    static void report_error(const QByteArray &text);
-
     // Closes the open link and writes the log's stop line (destructors).
     void close_link_and_stop_log();
 

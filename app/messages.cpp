@@ -41,6 +41,12 @@ void show_message_box(const QString &text, QMessageBox::Icon icon, QMessageBox &
     box.show();
 }
 
+void report_error(const QByteArray &text)
+{
+    write_log(text);
+    show_message(QString::fromUtf8(text), QMessageBox::Warning);
+}
+
 void show_message(const QString &text, QMessageBox::Icon icon)
 {
     QMessageBox box;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 
@@ -12,6 +13,9 @@ void show_message(const QString &text, QMessageBox::Icon icon);
 void show_message_box(const QString &text, QMessageBox::Icon icon, QMessageBox &box);
 
 void close_message(QMessageBox &box);
+
+// A caught error: one log line and the same text in the message box.
+void report_error(const QByteArray &text);
 
 // "No available port", "No connection", "Check if the device is on the same
 // network as the PC": a standard warning box owned by the window, then exit 1.

@@ -102,9 +102,7 @@ void Network_main_window::connect_to_socket()
                                        + module_name());
         connect(socket, &QUdpSocket::readyRead, this, &Main_window::onReadyRead);
     } catch (const std::exception &) {
-        const QByteArray text("Connection to socket error");
-        write_log(text);
-        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        report_error("Connection to socket error");
         return;
     }
     if (!socket->waitForConnected(3000))

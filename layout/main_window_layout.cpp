@@ -320,7 +320,7 @@ void Main_window::on_pushButtonSubmit_clicked()
     // All four ports are active while the topology is written.
     w.comboBox_Select_active_port->setCurrentIndex(2);
     QString command = get_topology_command();
-    const QByteArray bytes = command_text::qstring_command_to_bytes(command, &Main_window::report_error);
+    const QByteArray bytes = command_text::qstring_command_to_bytes(command, &report_error);
     QIODevice *device = link_device();
     if (device && device->isOpen() && !bytes.isEmpty())
         device->write(bytes);

@@ -1,6 +1,5 @@
 #include "network/ip_settings_dialog.h"
 
-#include "app/log.h"
 #include "app/dialog_frame.h"
 #include "app/messages.h"
 #include "network/ketra_client.h"
@@ -177,9 +176,7 @@ void IP_Settings_Dialog::search_Ketra_in_network_after_changing()
             lost_module_MAC = client->get_MAC();
         delete_Ketra_client();
         close_message(*wait_box);
-        const QByteArray text = "The Ketra module was not found at a new address";
-        write_log(text);
-        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        report_error("The Ketra module was not found at a new address");
         set_controls_enabled(true);
         return;
     }

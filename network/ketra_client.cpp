@@ -1,6 +1,5 @@
 #include "network/ketra_client.h"
 
-#include "app/log.h"
 #include "app/messages.h"
 #include "app/platform.h"
 #include "network/ketra_packets.h"
@@ -12,12 +11,6 @@
 #include <exception>
 
 namespace {
-
-void report(const char *text)
-{
-    write_log(QByteArray(text));
-    show_message(QString::fromLatin1(text), QMessageBox::Warning);
-}
 
 const char data_error[] = "Error in getting data from the Ketra";
 const char setup_error[] = "Error in the setup of Ketra";
@@ -70,7 +63,7 @@ int Ketra_client::get_data_from_Ketra()
     } catch (const std::exception &) {
     } catch (...) {
     }
-    report(data_error);
+    report_error(data_error);
     return -1;
 }
 
@@ -134,12 +127,12 @@ QString Ketra_client::get_ip_allocation()
     ip_allocation.clear();
     if (settings_hex.isEmpty() && (settings_read_failed || get_settings_from_Ketra() != QLatin1String("1"))) {
         if (!credentials_refused)
-            report(error);
+            report_error(error);
         return QStringLiteral("-1");
     }
     if (settings_hex.size() != ketra::settings_reply_hex_length) {
         // The refusal of an earlier read holds no allocation.
-        report(error);
+        report_error(error);
         return QStringLiteral("-1");
     }
     ip_allocation = ketra::allocation_from_settings(settings_hex);
@@ -152,7 +145,7 @@ QString Ketra_client::read_address(int position, const char *error_text, QString
         get_settings_from_Ketra();
     const std::optional<QString> address = ketra::address_from_settings(settings_hex, position);
     if (!address) {
-        report(error_text);
+        report_error(error_text);
         return QStringLiteral("-1");
     }
     member = *address;
@@ -202,7 +195,7 @@ int Ketra_client::setup_Ketra()
 
 int Ketra_client::fail_setup()
 {
-    report(setup_error);
+    report_error(setup_error);
     return -1;
 }
 
@@ -243,9 +236,9 @@ int Ketra_client::change_credentials(const QString &new_username_text,
             return 1;
         }
     } catch (const std::exception &) {
-        report("Error changing username, password and name of Ketra");
+        report_error("Error changing username, password and name of Ketra");
     } catch (...) {
-        report("Error changing username, password and name of Ketra");
+        report_error("Error changing username, password and name of Ketra");
     }
     new_username = username;
     new_password = password;
@@ -267,9 +260,9 @@ QString Ketra_client::get_IP_after_changing()
                 return reply->address();
         }
     } catch (const std::exception &) {
-        report("Get IP after hanging error");
+        report_error("Get IP after hanging error");
     } catch (...) {
-        report("Get IP after hanging error");
+        report_error("Get IP after hanging error");
     }
     return QString();
 }

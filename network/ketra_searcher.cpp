@@ -1,6 +1,5 @@
 #include "network/ketra_searcher.h"
 
-#include "app/log.h"
 #include "app/messages.h"
 #include "app/platform.h"
 #include "network/ketra_packets.h"
@@ -42,9 +41,7 @@ int Ketra_searcher::search_Ketra()
     discovery_socket->close();
     replies.clear();
     senders.clear();
-    const char text[] = "Search Ketra error";
-    write_log(text);
-    show_message(QString::fromLatin1(text), QMessageBox::Warning);
+    report_error("Search Ketra error");
     return -1;
 }
 

@@ -203,9 +203,7 @@ void Main_window::apply_settings_line(int id, const QByteArray &value)
             break;
         }
     } catch (const std::exception &) {
-        const QByteArray text("Error in setting the interface");
-        write_log(text);
-        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        report_error("Error in setting the interface");
     }
     write_enabled = true;
     send_on_change = true;

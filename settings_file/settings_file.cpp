@@ -1,6 +1,5 @@
 #include "settings_file/settings_file.h"
 
-#include "app/log.h"
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "switch/reply_lookup.h"
@@ -163,9 +162,7 @@ void Settings_file::create_settings_file_common(Main_window &window)
     if (write_settings(window)) {
         show_message(QStringLiteral("File saved"), QMessageBox::Information);
     } else {
-        const QByteArray text = "The settings file could not be written";
-        write_log(text);
-        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        report_error("The settings file could not be written");
     }
 }
 
@@ -212,9 +209,7 @@ void Settings_file::load_settings_file_common(Main_window &window, int part)
         // A file that cannot be read, or one that holds none of the keys,
         // would replay an empty value for every setting; refuse it instead.
         if (!read_file() || !holds_a_key(content)) {
-            const QByteArray text = "The settings file could not be read";
-            write_log(text);
-            show_message(QString::fromUtf8(text), QMessageBox::Warning);
+            report_error("The settings file could not be read");
             load_path.clear();
             return;
         }

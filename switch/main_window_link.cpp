@@ -34,12 +34,6 @@ void close_port_after_writes(QSerialPort *port)
 
 } // namespace
 
-void Main_window::report_error(const QByteArray &text)
-{
-    write_log(text);
-    show_message(QString::fromUtf8(text), QMessageBox::Warning);
-}
-
 void Main_window::connect_to_serial_port(const QByteArray &port_name)
 {
     try {
@@ -264,7 +258,7 @@ void Main_window::writeCommand(QByteArray &command)
     if (!((serial_open_count >= 1 || socket_open_count >= 1) && write_enabled))
         return;
     try {
-        const QByteArray bytes = command_text::command_to_bytes(command, &Main_window::report_error);
+        const QByteArray bytes = command_text::command_to_bytes(command, &report_error);
         QIODevice *target = is_TCP_IP() ? static_cast<QIODevice *>(socket)
                                         : static_cast<QIODevice *>(serial_port);
         if (target && !bytes.isEmpty())

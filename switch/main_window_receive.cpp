@@ -3,7 +3,6 @@
 
 #include "app/main_window.h"
 
-#include "app/log.h"
 #include "app/messages.h"
 
 #include <QComboBox>
@@ -198,9 +197,7 @@ void Main_window::set_all_data_from_Dralo()
         clear_buff();
         send_on_change = true;
     } catch (const std::exception &) {
-        const QByteArray text("Setting data from Dralo error");
-        write_log(text);
-        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        report_error("Setting data from Dralo error");
         write_enabled = true;
         send_on_change = true;
         refresh_enabled = true;
@@ -223,9 +220,7 @@ void Main_window::reread_layout_reporting_errors()
     try {
         set_layout_from_Dralo();
     } catch (const std::exception &) {
-        const QByteArray text("Setting data from Dralo error");
-        write_log(text);
-        show_message(QString::fromUtf8(text), QMessageBox::Warning);
+        report_error("Setting data from Dralo error");
     }
 }
 
