@@ -235,8 +235,11 @@ void Main_window::adopt_or_undo_read_back()
 {
     read_topology_from_table();
     // Only a table that still holds each channel once, on its own cell, is a
-    // layout; anything else is drawn back to the last one.
-    if (topology::holds_each_channel_once(cells_from_table)) {
+    // layout; anything else is drawn back to the last one. So is a group
+    // that did not keep its shape: Qt wraps a cell dropped past the last
+    // column into the next row, a cell the user never pointed at.
+    if (topology::holds_each_channel_once(cells_from_table)
+        && topology::moved_by_one_offset(cells, cells_from_table)) {
         cells = cells_from_table;
         cells_from_table.clear();
     }

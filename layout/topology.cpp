@@ -2,6 +2,8 @@
 
 #include "switch/reply_lookup.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -63,6 +65,44 @@ bool holds_each_channel_once(const QList<Grid_cell> &cells)
         for (int j = 0; j < i; ++j)
             if (cells.at(j).row == cells.at(i).row && cells.at(j).column == cells.at(i).column)
                 return false;
+    }
+    return true;
+}
+
+bool command_places_each_channel_once(const QByteArray &command)
+{
+    static const QRegularExpression piece(QStringLiteral("FF0([1-4])B(0[1-9]|1[0-6])"));
+    QSet<int> channels;
+    QSet<int> places;
+    int pieces = 0;
+    for (const QRegularExpressionMatch &match : piece.globalMatch(QString::fromLatin1(command))) {
+        channels.insert(match.captured(1).toInt());
+        places.insert(match.captured(2).toInt());
+        ++pieces;
+    }
+    // Four pieces, every one well formed, no channel and no cell twice.
+    return pieces == 4 && command.count("FF0") == 4 && channels.size() == 4 && places.size() == 4;
+}
+
+bool moved_by_one_offset(const QList<Grid_cell> &before, const QList<Grid_cell> &after)
+{
+    bool moved = false;
+    int row_offset = 0;
+    int column_offset = 0;
+    for (const Grid_cell &cell : after) {
+        const auto same_name = [&cell](const Grid_cell &old) { return old.name == cell.name; };
+        const auto old = std::find_if(before.begin(), before.end(), same_name);
+        if (old == before.end())
+            return false;
+        const int rows = cell.row - old->row;
+        const int columns = cell.column - old->column;
+        if (rows == 0 && columns == 0)
+            continue;
+        if (moved && (rows != row_offset || columns != column_offset))
+            return false;
+        moved = true;
+        row_offset = rows;
+        column_offset = columns;
     }
     return true;
 }

@@ -28,6 +28,14 @@ QByteArray position_after_key(const QByteArray &key, const QByteArray &layout_re
 // the switch can be given.
 bool holds_each_channel_once(const QList<Grid_cell> &cells);
 
+// True when a topology command holds four pieces, one for each of the
+// channels 1 to 4, each on its own cell of the grid ("01" to "16").
+bool command_places_each_channel_once(const QByteArray &command);
+
+// True when the cells after a move are the cells before it, those that moved
+// all moved by one offset: a group dropped keeps its shape.
+bool moved_by_one_offset(const QList<Grid_cell> &before, const QList<Grid_cell> &after);
+
 // Places (r-1,c), (r+1,c), (r,c-1), (r,c+1) among the occupied ones.
 int count_neighbours(const Grid_cell &cell, const QList<Grid_cell> &occupied);
 

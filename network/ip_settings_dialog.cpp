@@ -18,7 +18,9 @@ IP_Settings_Dialog::IP_Settings_Dialog(const QString &module_IP_, const QString 
       module_allocation(ip_allocation_),
       username(username_),
       password(password_),
-      wait_box(new QMessageBox),
+      // A child of the dialog: Qt's modal blocking of the dialog, which runs
+      // with exec(), then leaves the box's Ok usable.
+      wait_box(new QMessageBox(this)),
       ui(new Ui_IP_Settings_Dialog)
 {
     ui->setupUi(this);

@@ -6,6 +6,7 @@
 
 #include "app/log.h"
 #include "app/messages.h"
+#include "layout/topology.h"
 #include "switch/command_text.h"
 #include "switch/reply_lookup.h"
 
@@ -128,10 +129,11 @@ void Main_window::set_mouse_parking_from_settings(const QByteArray &key, const Q
     w.lineEdit_MouseParking_x->setText(QString::fromUtf8(get_word_after_key(key, value)));
     // The blanks between x and y are no part of y: kept, they would go out
     // with the next Apply and grow by one in every file written afterwards.
+    // A y of blanks alone is no number: the field is left empty, not "0".
     QByteArray y = get_value_after_key("//MP " + w.lineEdit_MouseParking_x->text().toUtf8(), value);
     while (y.startsWith(' '))
         y.remove(0, 1);
-    w.lineEdit_MouseParking_y->setText(QString::fromUtf8(y.isEmpty() ? QByteArrayLiteral("0") : y));
+    w.lineEdit_MouseParking_y->setText(QString::fromUtf8(y));
 }
 
 void Main_window::apply_settings_line(int id, const QByteArray &value)
@@ -212,6 +214,11 @@ void Main_window::apply_settings_line(int id, const QByteArray &value)
 void Main_window::apply_and_send_settings_line(int id, const QByteArray &value)
 {
     apply_settings_line(id, value);
+    // A grid value that places a channel twice, misses one or stacks two on
+    // one cell would leave the switch a layout that every later read refuses.
+    // A value without any piece (an empty one) is no layout and goes as it is.
+    if (id == 14 && value.contains("FF0") && !topology::command_places_each_channel_once(value))
+        return;
     if (id >= 0 && id <= profile.last_sent_setting_id) {
         QByteArray command = value;
         writeCommand(command);

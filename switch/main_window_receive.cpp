@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/messages.h"
+#include "switch/reply_lookup.h"
 
 #include <QComboBox>
 #include <QSerialPort>
@@ -25,6 +26,21 @@ QString decode_chunk(const QByteArray &bytes)
 }
 
 const QByteArray layout_saved_notice("Saving horizontal dimension as");
+const QByteArray no_KM_notice("**CE");
+
+// How far the notices in text count as read: every complete line, and the
+// unfinished last line too once a notice in it was taken. A key whose value
+// has not come yet is read with the next chunk.
+qsizetype notices_read_up_to(const QByteArray &text)
+{
+    const qsizetype complete = text.lastIndexOf('\n') + 1;
+    for (const char *key : {"**M", "**C", "**U", "Current KM Control: ", "Current USB Control: "}) {
+        const qsizetype at = text.indexOf(key);
+        if (at >= complete && !reply::raw_value_after_key(key, text).isEmpty())
+            return text.size();
+    }
+    return complete;
+}
 
 } // namespace
 
@@ -101,20 +117,23 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
     if (layout_saved) {
         layout_saved = false;
         notice_applied = false;
+        ++serial_parses_pending;
         QTimer::singleShot(1000, Qt::PreciseTimer,
                            this, &Main_window::set_current_layout_from_buff);
     }
     if (profile.audio)
         set_audio_from_buffer(chunk.toUtf8());
-    // While the answers to a query set are awaited the buffer is kept whole
-    // for their parse; the notices in it count as read.
-    if (notice_applied) {
-        if (information_requested || serial_parses_pending > 0)
-            notice_start = buff.size();
-        else
-            clear_buff();
-        notice_applied = false;
+    // While the answers to a query set or a layout re-read are awaited the
+    // buffer is kept whole for their parse, and the notices read so far are
+    // not read again. A "**CE" text is read too, so that a KM notice after it
+    // is not hidden by it.
+    const bool buffer_awaited = information_requested || serial_parses_pending > 0;
+    if (notice_applied && !buffer_awaited) {
+        clear_buff();
+    } else if (notice_applied || notice_text.contains(no_KM_notice)) {
+        notice_start += QString::fromUtf8(notice_text.left(notices_read_up_to(notice_text))).size();
     }
+    notice_applied = false;
 }
 
 void Main_window::clear_buff()
@@ -206,6 +225,8 @@ void Main_window::set_all_data_from_Dralo()
 
 void Main_window::set_current_layout_from_buff()
 {
+    if (serial_parses_pending > 0)
+        --serial_parses_pending;
     layout_data = buff.toUtf8();
     layout_requested = false;
     reread_layout_reporting_errors();
@@ -263,17 +284,12 @@ void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &n
 
 void Main_window::set_KM_control_from_buffer(const QByteArray &text)
 {
-    // "**C" also matches the "**CE" text, which is no KM notice and is
-    // skipped; a "Current KM Control: " line beside it is not read either.
-    qsizetype from = text.indexOf("**C");
-    while (from >= 0 && text.mid(from, 4) == "**CE")
-        from = text.indexOf("**C", from + 4);
-    const QByteArray notice_value =
-        from < 0 ? QByteArray("0") : get_value_after_key("**C", text.mid(from));
-    const QByteArray line_value = text.contains("**CE")
-        ? QByteArray("0")
-        : get_value_after_key("Current KM Control: ", text);
-    apply_channel_notice(w.comboBox_KM_Control, notice_value, line_value);
+    // "**C" also matches the "**CE" text, which is no KM notice: a text that
+    // holds it is skipped whole, its "Current KM Control: " line included.
+    if (text.contains(no_KM_notice))
+        return;
+    apply_channel_notice(w.comboBox_KM_Control, get_value_after_key("**C", text),
+                         get_value_after_key("Current KM Control: ", text));
 }
 
 void Main_window::set_USB_control_from_buffer(const QByteArray &text)
