@@ -91,6 +91,10 @@ private slots:
     void off_after_an_unanswered_refresh_disconnects();
     void notices_after_a_lone_initial_query_follow_the_switch();
     void notices_while_the_answers_are_awaited_follow_the_switch();
+    void km_notices_beside_a_CE_text_data();
+    void km_notices_beside_a_CE_text();
+    void notice_during_a_layout_re_read_data();
+    void notice_during_a_layout_re_read();
 
 private:
     std::unique_ptr<Window_fixture> f;
@@ -703,6 +707,15 @@ public:
     using Main_window::initial_data;
 };
 
+// A Nelo window whose awaited-answer flags a test sets itself.
+class Notice_probe : public Probe_window
+{
+public:
+    using Main_window::information_requested;
+    using Main_window::initial_requested;
+    using Main_window::layout_requested;
+};
+
 const QString green_style =
     QStringLiteral("background-color: green; border-radius: 10px; height: 20px; width: 20px;");
 const QString red_style =
@@ -810,6 +823,108 @@ void Tst_serial_session::notices_while_the_answers_are_awaited_follow_the_switch
     // Then the parse applies the answer to "//??".
     QVERIFY(wait_until([km] { return km->currentIndex() == 0; }, 1500));
     QCOMPARE(f->driver.texts(), QStringList());
+}
+
+void Tst_serial_session::km_notices_beside_a_CE_text_data()
+{
+    QTest::addColumn<bool>("udp");
+    QTest::addColumn<bool>("awaited"); // the answer to "//??" is awaited
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<int>("km_index");
+    QTest::addColumn<int>("usb_index");
+
+    for (const bool udp : {false, true}) {
+        const char *path = udp ? "UDP" : "serial";
+        // A text holding "**CE" applies no "**C" and no KM line of its own.
+        QTest::addRow("%s: **C before **CE in one text", path)
+            << udp << false << QByteArrayList{"**C2\n**CE 1 3\n"} << 0 << 0;
+        QTest::addRow("%s: KM line before **CE in one text", path)
+            << udp << false << QByteArrayList{"Current KM Control: 2\n**CE 1 3\n"} << 0 << 0;
+        // The "**CE" text does not hide what comes in a later one.
+        QTest::addRow("%s: **C in a later text", path)
+            << udp << false << QByteArrayList{"**CE 1 3\n", "**C3\n"} << 2 << 0;
+        QTest::addRow("%s: KM line in a later text", path)
+            << udp << false << QByteArrayList{"**CE 1 3\n", "Current KM Control: 4\n"} << 3 << 0;
+        QTest::addRow("%s: **C inside the **CE text stays unread", path)
+            << udp << false << QByteArrayList{"**CE 1 3\n**C2\n", "**U2\n"} << 0 << 1;
+    }
+    // The buffer is kept for the parse: a notice whose key ends one chunk
+    // and whose value begins the next is read once, when it is whole.
+    QTest::newRow("serial, awaited: key and value in two chunks")
+        << false << true << QByteArrayList{"**U2\n**M", "3\n"} << 2 << 2;
+    QTest::newRow("serial, awaited: **M read once, the later **U wins")
+        << false << true << QByteArrayList{"**M3\n**U", "2\n"} << 2 << 1;
+    QTest::newRow("serial, awaited: a value without its line end is not read again")
+        << false << true << QByteArrayList{"**U4", "\n**M3\n"} << 2 << 2;
+    QTest::newRow("serial, awaited: **C after a **CE text")
+        << false << true << QByteArrayList{"**CE 1 3\n", "**C3\n"} << 2 << 0;
+}
+
+void Tst_serial_session::km_notices_beside_a_CE_text()
+{
+    QFETCH(bool, udp);
+    QFETCH(bool, awaited);
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(int, km_index);
+    QFETCH(int, usb_index);
+    Notice_probe window;
+    window.initial_requested = false;
+    window.layout_requested = false;
+    window.information_requested = awaited;
+    auto *km = find_widget<QComboBox>(&window, "comboBox_KM_Control");
+    auto *usb = find_widget<QComboBox>(&window, "comboBox_USB_Control");
+    QCOMPARE(km->currentIndex(), 0);
+    QCOMPARE(usb->currentIndex(), 0);
+    for (const QByteArray &chunk : std::as_const(chunks)) {
+        if (udp)
+            window.take_udp_chunk(chunk);
+        else
+            window.take_serial_chunk(chunk);
+    }
+    QCOMPARE(km->currentIndex(), km_index);
+    QCOMPARE(usb->currentIndex(), usb_index);
+}
+
+void Tst_serial_session::notice_during_a_layout_re_read_data()
+{
+    QTest::addColumn<int>("answer_ms"); // after "//BP" arrived
+    QTest::addColumn<int>("notice_ms"); // -1: in the same chunk as the answer
+    QTest::newRow("notice 200 ms after the answer") << 0 << 200;
+    QTest::newRow("notice in the same chunk as the answer") << 0 << -1;
+    QTest::newRow("answer 600 ms late, then the notice") << 600 << 750;
+}
+
+void Tst_serial_session::notice_during_a_layout_re_read()
+{
+    QFETCH(int, answer_ms);
+    QFETCH(int, notice_ms);
+    start();
+    auto *table = f->find<QTableWidget>("tableWidget");
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    QCOMPARE(km->currentIndex(), 0);
+    Switch_simulator::State state = f->simulator.state();
+    state.cells = {9, 10, 11, 12};
+    f->simulator.set_state(state);
+    const QByteArray layout = f->simulator.default_answer("//BP");
+    QVERIFY(layout.contains("//FF01B09FF02B10FF03B11FF04B12"));
+    if (notice_ms < 0)
+        f->simulator.script("//BP", {{answer_ms, layout + "**C2\n"}}, true);
+    else
+        f->simulator.script("//BP", {{answer_ms, layout}, {notice_ms, "**C2\n"}}, true);
+    const int before = f->simulator.command_count();
+    f->simulator.send_unasked("Saving horizontal dimension as 4\n");
+    QVERIFY(received_after(*f, before, {"//BP"}));
+    // The notice is applied when it comes, and the layout decoded at 1000 ms.
+    QVERIFY(wait_until([km] { return km->currentIndex() == 1; }, 1500));
+    QVERIFY(wait_until([table] { return table->item(2, 0) != nullptr; }, 2500));
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY(!table->item(0, column));
+        QCOMPARE(table->item(2, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+    }
+    QCOMPARE(f->window->get_topology_command(), QStringLiteral("//FF01B09FF02B10FF03B11FF04B12"));
+    QTest::qWait(200);
+    QCOMPARE(f->driver.texts(), QStringList());
+    QCOMPARE(km->currentIndex(), 1);
 }
 
 QTEST_MAIN(Tst_serial_session)
