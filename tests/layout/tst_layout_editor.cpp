@@ -143,36 +143,60 @@ private slots:
 
 void Tst_real_drags::drag_then_submit_data()
 {
+    QTest::addColumn<QByteArray>("start_cells"); // grid cells of channels 1 to 4; empty: the default row
     QTest::addColumn<QByteArray>("selection");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("topology");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("one cell to an empty cell")
-        << QByteArray("0,1") << QByteArray("1,1") << QByteArray("//FF01B01FF02B06FF03B03FF04B04") << not_connected;
+        << QByteArray() << QByteArray("0,1") << QByteArray("1,1") << QByteArray("//FF01B01FF02B06FF03B03FF04B04") << not_connected;
     // The selection keeps its shape: its top left cell lands on the target.
     QTest::newRow("two cells to empty cells")
-        << QByteArray("0,2 0,3") << QByteArray("1,1") << QByteArray("//FF01B01FF02B02FF03B06FF04B07") << topology_updated;
+        << QByteArray() << QByteArray("0,2 0,3") << QByteArray("1,1") << QByteArray("//FF01B01FF02B02FF03B06FF04B07") << topology_updated;
     QTest::newRow("three cells down a row, the fourth left apart")
-        << QByteArray("0,0 0,1 0,2") << QByteArray("1,0") << QByteArray("//FF01B05FF02B06FF03B07FF04B04") << not_connected;
+        << QByteArray() << QByteArray("0,0 0,1 0,2") << QByteArray("1,0") << QByteArray("//FF01B05FF02B06FF03B07FF04B04") << not_connected;
     // Channels 1 and 2 land on channels 3 and 4. (A drop on a selected cell
     // is no drop at all.)
     QTest::newRow("two cells onto the two beside them")
-        << QByteArray("0,0 0,1") << QByteArray("0,2") << default_topology << topology_updated;
+        << QByteArray() << QByteArray("0,0 0,1") << QByteArray("0,2") << default_topology << topology_updated;
     QTest::newRow("two apart cells onto two channels")
-        << QByteArray("0,0 0,2") << QByteArray("0,1") << default_topology << topology_updated;
+        << QByteArray() << QByteArray("0,0 0,2") << QByteArray("0,1") << default_topology << topology_updated;
     // The second cell would land past the last cell of the table.
     QTest::newRow("two cells partly off the grid")
-        << QByteArray("0,2 0,3") << QByteArray("3,3") << default_topology << topology_updated;
+        << QByteArray() << QByteArray("0,2 0,3") << QByteArray("3,3") << default_topology << topology_updated;
+    // Qt would put the second cell in the first column of the next row, a
+    // cell the user never pointed at: the group keeps its shape or stays.
+    QTest::newRow("row pair over the right edge")
+        << QByteArray() << QByteArray("0,2 0,3") << QByteArray("1,3") << default_topology << topology_updated;
+    QTest::newRow("row pair into the bottom row")
+        << QByteArray() << QByteArray("0,2 0,3") << QByteArray("3,2") << QByteArray("//FF01B01FF02B02FF03B15FF04B16") << not_connected;
+    // Channels 1 and 2 in a column, channels 3 and 4 beside channel 1.
+    const QByteArray column_pair = "1 5 2 3";
+    const QByteArray column_pair_topology = "//FF01B01FF02B05FF03B02FF04B03";
+    QTest::newRow("column pair over the bottom edge")
+        << column_pair << QByteArray("0,0 1,0") << QByteArray("3,3") << column_pair_topology << topology_updated;
+    QTest::newRow("column pair into the right column")
+        << column_pair << QByteArray("0,0 1,0") << QByteArray("2,3") << QByteArray("//FF01B12FF02B16FF03B02FF04B03") << not_connected;
+    QTest::newRow("row pair over the right edge beside a column")
+        << column_pair << QByteArray("0,1 0,2") << QByteArray("2,3") << column_pair_topology << topology_updated;
 }
 
 void Tst_real_drags::drag_then_submit()
 {
+    QFETCH(QByteArray, start_cells);
     QFETCH(QByteArray, selection);
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, topology);
     QFETCH(QString, message);
     Window_fixture f;
+    if (!start_cells.isEmpty()) {
+        Switch_simulator::State state;
+        const QList<QByteArray> numbers = start_cells.split(' ');
+        for (int channel = 0; channel < 4; ++channel)
+            state.cells[channel] = numbers.at(channel).toInt();
+        f.simulator.set_state(state);
+    }
     f.start("Nelo");
     QVERIFY(f.wait_until_filled());
     show_layout_page(f);

@@ -44,6 +44,10 @@ private slots:
     void file_of_another_model();
     void empty_custom_lines_and_labels_data();
     void empty_custom_lines_and_labels();
+    void broken_grid_value_is_not_sent_data();
+    void broken_grid_value_is_not_sent();
+    void parking_y_of_blanks_data();
+    void parking_y_of_blanks();
 
 private:
     QTemporaryDir folder;
@@ -332,6 +336,118 @@ void Tst_settings_load::empty_custom_lines_and_labels()
     f.find<QPushButton>("pushButton_Apply_mouse_parking")->click();
     QVERIFY(f.wait_for_commands(after + 1));
     QCOMPARE(received_since(f.simulator, after).commands, QList<QByteArray>{"//MP 10 90"});
+}
+
+void Tst_settings_load::broken_grid_value_is_not_sent_data()
+{
+    QTest::addColumn<QByteArray>("grid");
+    QTest::addColumn<QList<QByteArray>>("coordinates"); // lines 18 to 21; empty: none in the file
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("cells"); // the grid after the load
+
+    const QList<QByteArray> row_1{"Coordinates channel 1: 1 0", "Coordinates channel 2: 1 1",
+                                  "Coordinates channel 3: 1 2", "Coordinates channel 4: 1 3"};
+    const QStringList row_1_cells{"1,0 Channel 1", "1,1 Channel 2", "1,2 Channel 3", "1,3 Channel 4"};
+    const QStringList row_0_cells{"0,0 Channel 1", "0,1 Channel 2", "0,2 Channel 3", "0,3 Channel 4"};
+    const QStringList applied{applied_text};
+    const QStringList refused{apply_error, applied_text};
+    // The grid shows the coordinates; the switch gets no broken layout.
+    QTest::newRow("a channel twice, one missing")
+        << QByteArray("//FF01B01FF01B02FF02B03FF04B04") << row_1 << false << applied << row_1_cells;
+    QTest::newRow("two channels on one cell")
+        << QByteArray("//FF01B05FF02B05FF03B07FF04B08") << row_1 << false << applied << row_1_cells;
+    QTest::newRow("a channel missing")
+        << QByteArray("//FF01B05FF02B06FF03B07") << row_1 << false << applied << row_1_cells;
+    // As the earlier drag fault wrote the whole file: channel 3 had no cell
+    // of its own, so its coordinates line is empty and puts it on 0,0.
+    QTest::newRow("the drag fault's file")
+        << QByteArray("//FF01B01FF01B02FF02B03FF04B04")
+        << QList<QByteArray>{"Coordinates channel 1: 0 0", "Coordinates channel 2: 0 2",
+                             "Coordinates channel 3: ", "Coordinates channel 4: 0 3"}
+        << false << refused << row_0_cells;
+    // A valid grid value goes out whatever the coordinates lines say.
+    QTest::newRow("valid grid value, no coordinates lines")
+        << QByteArray("//FF01B05FF02B06FF03B07FF04B08") << QList<QByteArray>() << true << refused << row_0_cells;
+    QTest::newRow("valid grid value, coordinates on one cell")
+        << QByteArray("//FF01B05FF02B06FF03B07FF04B08")
+        << QList<QByteArray>{"Coordinates channel 1: 1 0", "Coordinates channel 2: 1 0",
+                             "Coordinates channel 3: 1 2", "Coordinates channel 4: 1 3"}
+        << true << refused << row_0_cells;
+}
+
+void Tst_settings_load::broken_grid_value_is_not_sent()
+{
+    QFETCH(QByteArray, grid);
+    QFETCH(QList<QByteArray>, coordinates);
+    QFETCH(bool, sent);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, cells);
+    QList<QByteArray> lines = base_file_lines();
+    QCOMPARE(lines.at(17), QByteArray("Grid settings: //FF01B05FF02B06FF03B07FF04B08"));
+    lines[17] = "Grid settings: " + grid;
+    lines.erase(lines.begin() + 18, lines.begin() + 22);
+    for (int i = 0; i < coordinates.size(); ++i)
+        lines.insert(18 + i, coordinates.at(i));
+    const QString path = folder.filePath(QStringLiteral("broken_grid.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    const Switch_simulator::State state_before = f.simulator.state();
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QList<QByteArray> part_2 = base_part_2();
+    const int grid_at = int(part_2.indexOf("//FF01B05FF02B06FF03B07FF04B08"));
+    QVERIFY(grid_at >= 0);
+    if (sent)
+        part_2[grid_at] = grid;
+    else
+        part_2.removeAt(grid_at);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
+    // Everything else of the load, its messages and their order, as always.
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
+    QCOMPARE(f.driver.texts(), texts);
+    QCOMPARE(table_cells(f).replaceInStrings(QStringLiteral("\nINACTIVE"), QString()), cells);
+    if (!sent)
+        QCOMPARE(f.simulator.state().cells, state_before.cells);
+}
+
+void Tst_settings_load::parking_y_of_blanks_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("y");
+    // The blanks after x are no part of y; blanks alone are no y at all.
+    QTest::newRow("one blank after x") << QByteArray("//MP 10 ") << QString();
+    QTest::newRow("three blanks after x") << QByteArray("//MP 10   ") << QString();
+    QTest::newRow("nothing after x") << QByteArray("//MP 10") << QStringLiteral("0");
+    QTest::newRow("blanks before y") << QByteArray("//MP 10   90") << QStringLiteral("90");
+}
+
+void Tst_settings_load::parking_y_of_blanks()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, y);
+    QList<QByteArray> lines = base_file_lines();
+    QCOMPARE(lines.at(4), QByteArray("Mouse Parking: //MP 10 90"));
+    lines[4] = "Mouse Parking: " + value;
+    const QString path = folder.filePath(QStringLiteral("parking_y.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start("Vasq");
+    QVERIFY(f.wait_until_filled());
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QList<QByteArray> part_2 = base_part_2();
+    part_2.replace(part_2.indexOf("//MP 10 90"), value);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
+    // The load sends the file's value as it stands.
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
+    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("10"));
+    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_y")->text(), y);
 }
 
 QTEST_MAIN(Tst_settings_load)

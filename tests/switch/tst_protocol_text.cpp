@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(Grid_cell)
@@ -35,6 +36,10 @@ private slots:
     void layout_position_after_key();
     void neighbours_data();
     void neighbours();
+    void topology_command_placing_each_channel_once_data();
+    void topology_command_placing_each_channel_once();
+    void group_moved_by_one_offset_data();
+    void group_moved_by_one_offset();
     void audio_clicks_data();
     void audio_clicks();
     void audio_text_data();
@@ -288,6 +293,72 @@ Audio_state audio(bool all, bool follow, std::initializer_list<int> channels = {
 }
 
 } // namespace
+
+void Tst_protocol_text::topology_command_placing_each_channel_once_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("places_each_once");
+    QTest::newRow("default row") << QByteArray("//FF01B01FF02B02FF03B03FF04B04") << true;
+    QTest::newRow("a 2x2 block at the bottom right") << QByteArray("//FF01B11FF02B12FF03B15FF04B16") << true;
+    QTest::newRow("pieces in another order") << QByteArray("//FF02B02FF01B01FF04B04FF03B03") << true;
+    // What the drag fault wrote: channel 1 twice, channel 3 missing.
+    QTest::newRow("a channel twice") << QByteArray("//FF01B01FF01B02FF02B03FF04B04") << false;
+    QTest::newRow("a channel missing") << QByteArray("//FF01B01FF02B02FF03B03") << false;
+    QTest::newRow("two channels on one cell") << QByteArray("//FF01B05FF02B05FF03B07FF04B08") << false;
+    QTest::newRow("a fifth piece") << QByteArray("//FF01B01FF02B02FF03B03FF04B04FF01B05") << false;
+    QTest::newRow("cell 00") << QByteArray("//FF01B00FF02B02FF03B03FF04B04") << false;
+    QTest::newRow("cell 17") << QByteArray("//FF01B17FF02B02FF03B03FF04B04") << false;
+    QTest::newRow("channel 5") << QByteArray("//FF05B01FF02B02FF03B03FF04B04") << false;
+    QTest::newRow("a piece cut short") << QByteArray("//FF01B01FF02B02FF03B03FF04B0") << false;
+    QTest::newRow("no piece") << QByteArray("//") << false;
+}
+
+void Tst_protocol_text::topology_command_placing_each_channel_once()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, places_each_once);
+    QCOMPARE(topology::command_places_each_channel_once(command), places_each_once);
+}
+
+void Tst_protocol_text::group_moved_by_one_offset_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "row,column" of channels 1 to 4
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("kept_shape");
+    QTest::newRow("nothing moved") << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("0,0 0,1 0,2 0,3") << true;
+    QTest::newRow("one cell moved") << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("0,0 2,3 0,2 0,3") << true;
+    QTest::newRow("pair moved down") << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("0,0 0,1 1,2 1,3") << true;
+    QTest::newRow("pair shifted by one onto its own cell") << QByteArray("1,0 1,1 0,2 0,3") << QByteArray("1,1 1,2 0,2 0,3") << true;
+    QTest::newRow("two pairs moved by different offsets") << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("1,0 1,1 2,2 2,3") << false;
+    QTest::newRow("all four moved alike") << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("3,0 3,1 3,2 3,3") << true;
+    // Qt's wrap of a row pair at the right edge.
+    QTest::newRow("second cell wrapped into the next row")
+        << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("0,0 0,1 1,3 2,0") << false;
+    QTest::newRow("column pair moved apart")
+        << QByteArray("0,0 1,0 0,1 0,2") << QByteArray("2,3 3,2 0,1 0,2") << false;
+}
+
+void Tst_protocol_text::group_moved_by_one_offset()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, kept_shape);
+    const auto cells = [](const QByteArray &text) {
+        QList<Grid_cell> result;
+        const QList<QByteArray> places = text.split(' ');
+        for (int i = 0; i < places.size(); ++i) {
+            const QList<QByteArray> parts = places.at(i).split(',');
+            result.append(Grid_cell(parts.at(0).toInt(), parts.at(1).toInt(),
+                                    QStringLiteral("Channel %1").arg(i + 1), QBrush()));
+        }
+        return result;
+    };
+    QCOMPARE(topology::moved_by_one_offset(cells(before), cells(after)), kept_shape);
+    // The order of the cells does not matter.
+    QList<Grid_cell> reversed = cells(after);
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(topology::moved_by_one_offset(cells(before), reversed), kept_shape);
+}
 
 void Tst_protocol_text::audio_clicks_data()
 {
