@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 using namespace ketra_fixture;
 using Script = Ketra_module_simulator::Script;
@@ -57,6 +59,15 @@ QString within(qint64 value, qint64 low, qint64 high)
     return QStringLiteral("%1 ms, expected %2 to %3").arg(value).arg(low).arg(high);
 }
 
+// A click as the window system delivers it, through the button's window,
+// where Qt's modal blocking applies (QAbstractButton::click() skips it).
+void click_through_the_window(QWidget *button)
+{
+    QWindow *window = button->window()->windowHandle();
+    QVERIFY(window);
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(button->window(), button->rect().center()));
+}
+
 #define QVERIFY_BETWEEN(value, low, high)                                                   \
     QVERIFY2((value) >= (low) && (value) <= (high), qPrintable(within((value), (low), (high))))
 
@@ -86,6 +97,8 @@ private slots:
     void apply_IP_refusals();
     void apply_IP_wait_box_and_timers_data();
     void apply_IP_wait_box_and_timers();
+    void wait_box_ok_while_the_dialog_runs_data();
+    void wait_box_ok_while_the_dialog_runs();
 
 private:
     std::unique_ptr<Modal_driver> driver;
@@ -405,6 +418,49 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
     QVERIFY(child<QPushButton>(&dialog, "pushButton_Connect")->isEnabled());
     QCOMPARE(simulator->module(0).address, new_address);
     QCOMPARE(simulator->module(0).dhcp, dhcp);
+}
+
+void Tst_network_dialogs::wait_box_ok_while_the_dialog_runs_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("errors");
+    // The two failures that leave the wait box open until its Ok.
+    QTest::newRow("address refused at once") << "127.0.0" << QStringList{apply_error};
+    QTest::newRow("setup refused by the client") << "127.0.0.300" << QStringList{setup_error, apply_error};
+}
+
+void Tst_network_dialogs::wait_box_ok_while_the_dialog_runs()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, errors);
+    auto simulator = start_simulator({module_at(2)});
+    QVERIFY(simulator);
+    IP_Settings_Dialog dialog(QStringLiteral("127.0.0.2"), QStringLiteral("admin"),
+                              QStringLiteral("secret"), QStringLiteral("80"));
+    bool error_shown = false;
+    bool open_after_error = false;
+    bool closed_by_ok = false;
+    // The set-up runs the dialog with exec(): everything happens inside it.
+    driver->on_next_dialog([&](QWidget *shown) {
+        child<QLineEdit>(shown, "lineEdit_IPv4_Address")->setText(address);
+        Modal_driver::click(shown, QStringLiteral("pushButton_Apply_IP"));
+        error_shown = wait_until([&] { return driver->saw(apply_error); }, 10000);
+        const std::optional<Modal_driver::Message> wait_box = driver->find(wait_text);
+        QTest::qWait(100);
+        if (error_shown && wait_box && wait_box->box && wait_box->box->isVisible()) {
+            open_after_error = true;
+            QPointer<QMessageBox> box = wait_box->box;
+            click_through_the_window(box->button(QMessageBox::Ok));
+            closed_by_ok = wait_until([box] { return !box || !box->isVisible(); }, 1000);
+        }
+        Modal_driver::close_window(shown);
+    });
+    dialog.exec();
+    QVERIFY(error_shown);
+    QCOMPARE(driver->texts(), QStringList{wait_text} + errors);
+    QVERIFY2(open_after_error, "the wait box closed before its Ok");
+    QVERIFY2(closed_by_ok, "the wait box took no click while the dialog ran");
+    QVERIFY(dialog.is_closed());
 }
 
 namespace {
