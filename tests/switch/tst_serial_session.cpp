@@ -91,8 +91,8 @@ private slots:
     void off_after_an_unanswered_refresh_disconnects();
     void notices_after_a_lone_initial_query_follow_the_switch();
     void notices_while_the_answers_are_awaited_follow_the_switch();
-    void km_notices_beside_a_CE_text_data();
-    void km_notices_beside_a_CE_text();
+    void channel_notices_by_text_data();
+    void channel_notices_by_text();
     void notice_during_a_layout_re_read_data();
     void notice_during_a_layout_re_read();
 
@@ -825,7 +825,7 @@ void Tst_serial_session::notices_while_the_answers_are_awaited_follow_the_switch
     QCOMPARE(f->driver.texts(), QStringList());
 }
 
-void Tst_serial_session::km_notices_beside_a_CE_text_data()
+void Tst_serial_session::channel_notices_by_text_data()
 {
     QTest::addColumn<bool>("udp");
     QTest::addColumn<bool>("awaited"); // the answer to "//??" is awaited
@@ -847,6 +847,9 @@ void Tst_serial_session::km_notices_beside_a_CE_text_data()
             << udp << false << QByteArrayList{"**CE 1 3\n", "Current KM Control: 4\n"} << 3 << 0;
         QTest::addRow("%s: **C inside the **CE text stays unread", path)
             << udp << false << QByteArrayList{"**CE 1 3\n**C2\n", "**U2\n"} << 0 << 1;
+        // "0" is no channel: never applied.
+        QTest::addRow("%s: KM and USB lines of 0", path)
+            << udp << false << QByteArrayList{"Current KM Control: 0\nCurrent USB Control: 0\n"} << 0 << 0;
     }
     // The buffer is kept for the parse: a notice whose key ends one chunk
     // and whose value begins the next is read once, when it is whole.
@@ -860,7 +863,7 @@ void Tst_serial_session::km_notices_beside_a_CE_text_data()
         << false << true << QByteArrayList{"**CE 1 3\n", "**C3\n"} << 2 << 0;
 }
 
-void Tst_serial_session::km_notices_beside_a_CE_text()
+void Tst_serial_session::channel_notices_by_text()
 {
     QFETCH(bool, udp);
     QFETCH(bool, awaited);
