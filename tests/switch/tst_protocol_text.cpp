@@ -334,6 +334,8 @@ void Tst_protocol_text::group_moved_by_one_offset_data()
     // Qt's wrap of a row pair at the right edge.
     QTest::newRow("second cell wrapped into the next row")
         << QByteArray("0,0 0,1 0,2 0,3") << QByteArray("0,0 0,1 1,3 2,0") << false;
+    QTest::newRow("a channel that was not there before")
+        << QByteArray("0,0 0,1 0,2") << QByteArray("0,0 0,1 0,2 0,3") << false;
     QTest::newRow("column pair moved apart")
         << QByteArray("0,0 1,0 0,1 0,2") << QByteArray("2,3 3,2 0,1 0,2") << false;
 }
