@@ -265,7 +265,8 @@ protected:
     bool initial_requested = false;
     // Where the serial notices begin in buff: what lies before was applied.
     qsizetype notice_start = 0;
-    // Serial parse timers armed and not yet run.
+    // Timers armed to read the whole serial buffer (the answers' parse, the
+    // layout re-read) that have not run yet.
     int serial_parses_pending = 0;
     int serial_open_count = 0;
     // Only the network windows open a socket; the shared code reads it.
