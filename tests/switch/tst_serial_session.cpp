@@ -851,6 +851,9 @@ void Tst_serial_session::channel_notices_by_text_data()
         QTest::addRow("%s: KM and USB lines of 0", path)
             << udp << false << QByteArrayList{"Current KM Control: 0\nCurrent USB Control: 0\n"} << 0 << 0;
     }
+    // A text in which no notice was applied stays in the buffer.
+    QTest::newRow("serial: key and value in two chunks")
+        << false << false << QByteArrayList{"Hello\n", "**U", "2\n"} << 0 << 1;
     // The buffer is kept for the parse: a notice whose key ends one chunk
     // and whose value begins the next is read once, when it is whole.
     QTest::newRow("serial, awaited: key and value in two chunks")
@@ -859,6 +862,8 @@ void Tst_serial_session::channel_notices_by_text_data()
         << false << true << QByteArrayList{"**M3\n**U", "2\n"} << 2 << 1;
     QTest::newRow("serial, awaited: a value without its line end is not read again")
         << false << true << QByteArrayList{"**U4", "\n**M3\n"} << 2 << 2;
+    QTest::newRow("serial, awaited: KM line cut after its key")
+        << false << true << QByteArrayList{"**U2\nCurrent KM Control: ", "2\n"} << 1 << 1;
     QTest::newRow("serial, awaited: **C after a **CE text")
         << false << true << QByteArrayList{"**CE 1 3\n", "**C3\n"} << 2 << 0;
 }
