@@ -152,6 +152,12 @@ void Tst_network_dialogs::admin_checks_data()
     QTest::newRow("user 7") << name16 << "abcdefg" << "123456" << "Username is too long";
     QTest::newRow("user 7 and password 7: the user only") << "" << "abcdefg" << "1234567" << "Username is too long";
     QTest::newRow("password 7") << "" << "abcdef" << "1234567" << "Password is too long";
+    // The module's fields count UTF-8 bytes: "É" takes two.
+    const QString e_acute = QStringLiteral("\u00c9");
+    QTest::newRow("name of 8 É: 16 bytes accepted") << e_acute.repeated(8) << "" << "" << "";
+    QTest::newRow("name of 9 É: 9 characters, 18 bytes")
+        << e_acute.repeated(9) << "" << "" << "Name of Ketra is too long";
+    QTest::newRow("user of 4 É: 8 bytes") << "" << e_acute.repeated(4) << "" << "Username is too long";
 }
 
 void Tst_network_dialogs::admin_checks()
