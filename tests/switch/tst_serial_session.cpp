@@ -78,6 +78,7 @@ private slots:
     void layout_drop_onto_a_channel_is_undone();
     void layout_submit_refuses_apart_displays();
     void port_change_and_off_on();
+    void port_change_empties_the_receive_buffer();
     void unplugged_adapter();
     void quor_query_set_ends_with_audio_query();
     void parse_waits_1000_ms_data();
@@ -566,6 +567,26 @@ void Tst_serial_session::port_change_and_off_on()
     on->click();
     QVERIFY(wait_until([this] { return f->simulator.commands(2).size() >= 6; }));
     QVERIFY(wait_until([on] { return !on->isEnabled(); }));
+}
+
+void Tst_serial_session::port_change_empties_the_receive_buffer()
+{
+    start("Nelo", 2);
+    // Text of the old port that no parse has taken yet.
+    auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
+    f->simulator.send_unasked("Current parking location: X=11 Y=22\n", 0, 1);
+    QVERIFY(wait_until([terminal] { return terminal->toPlainText().contains("X=11 Y=22"); }));
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    f->simulator.set_state(state);
+
+    f->find<QComboBox>("comboBox_SelectPort")->setCurrentIndex(1);
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    // Only the new port's answers were parsed.
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("50"));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_y")->text(), QStringLiteral("50"));
+    QCOMPARE(f->driver.texts(), QStringList());
 }
 
 void Tst_serial_session::unplugged_adapter()
