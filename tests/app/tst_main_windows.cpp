@@ -69,9 +69,16 @@ void type_key(QWidget *dialog, Qt::Key key)
 }
 
 // How a test answers the confirmation dialog: a button's object name,
-// "close" (title-bar button) or "key <name>".
-void answer_confirmation(QWidget *dialog, const QString &how)
+// "close" (title-bar button), "key <name>" or "key Tab <name>" (the focus
+// moved on first). Gives the object name of the widget that had the focus
+// when the answering key was typed.
+QString answer_confirmation(QWidget *dialog, QString how)
 {
+    if (how.startsWith(QLatin1String("key Tab "))) {
+        type_key(dialog, Qt::Key_Tab);
+        how.remove(QStringLiteral("Tab "));
+    }
+    const QString focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
     if (how == QLatin1String("close"))
         Modal_driver::close_window(dialog);
     else if (how == QLatin1String("key Return"))
@@ -85,6 +92,7 @@ void answer_confirmation(QWidget *dialog, const QString &how)
     // A key that did nothing would leave the dialog open for good.
     if (dialog->isVisible())
         Modal_driver::click(dialog, QStringLiteral("pushButton_Cancel"));
+    return focus;
 }
 
 } // namespace
@@ -310,6 +318,9 @@ void Tst_main_windows::factory_reset_asks_first_data()
     QTest::newRow("Return") << "key Return" << QList<QByteArray>{};
     QTest::newRow("Enter") << "key Enter" << QList<QByteArray>{};
     QTest::newRow("Escape") << "key Escape" << QList<QByteArray>{};
+    // With the focus moved to Confirm, Return and Enter still refuse.
+    QTest::newRow("Tab to Confirm, Return") << "key Tab Return" << QList<QByteArray>{};
+    QTest::newRow("Tab to Confirm, Enter") << "key Tab Enter" << QList<QByteArray>{};
 }
 
 void Tst_main_windows::factory_reset_asks_first()
@@ -321,14 +332,17 @@ void Tst_main_windows::factory_reset_asks_first()
     QVERIFY(f.wait_until_filled());
     f.simulator.clear_received();
     QStringList shown;
-    f.driver.on_next_dialog([how, &shown](QWidget *dialog) {
+    QString focus;
+    f.driver.on_next_dialog([how, &shown, &focus](QWidget *dialog) {
         shown << dialog->windowTitle() << find_widget<QLabel>(dialog, "label_message")->text()
               << find_widget<QPushButton>(dialog, "pushButton_OK")->text()
               << find_widget<QPushButton>(dialog, "pushButton_Cancel")->text();
-        answer_confirmation(dialog, how);
+        focus = answer_confirmation(dialog, how);
     });
     f.find<QPushButton>("pushButton_Factory_Reset")->click();
     QCOMPARE(shown, (QStringList{"Brisalon", "Perform factory reset?", "Confirm", "Cancel"}));
+    if (how.startsWith(QLatin1String("key Tab ")))
+        QCOMPARE(focus, QStringLiteral("pushButton_OK"));
     // The query set follows a reset only 2500 ms later.
     QTest::qWait(300);
     QCOMPARE(f.commands(), sent);
