@@ -3,6 +3,7 @@
 // another model.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/probe_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,9 @@ private slots:
     void missing_lines_data();
     void missing_lines();
     void label_shadows_a_later_key();
+    void keys_found_anywhere_in_their_line();
+    void mouse_parking_value_data();
+    void mouse_parking_value();
     void file_written_on_windows();
     void value_that_fails_to_apply_data();
     void value_that_fails_to_apply();
@@ -152,6 +156,57 @@ void Tst_settings_load::label_shadows_a_later_key()
     QVERIFY(f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
     QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("110 120 Buzzer: //B1"));
     QVERIFY(f.simulator.state().buzzer);
+}
+
+void Tst_settings_load::keys_found_anywhere_in_their_line()
+{
+    // A byte-order mark, an indent, a remark: each key still has text before it.
+    QList<QByteArray> lines = base_file_lines();
+    QCOMPARE(lines.at(0), QByteArray("KM Control: //c2"));
+    QCOMPARE(lines.at(1), QByteArray("USB Control: //u3"));
+    QCOMPARE(lines.at(23), QByteArray("Mouse Mode: //km"));
+    lines[0].prepend("\xEF\xBB\xBF");
+    lines[1].prepend("\t ");
+    lines[23].prepend("last: ");
+    const QString path = folder.filePath(QStringLiteral("keys_inside_lines.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_2());
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
+    QCOMPARE(f.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
+}
+
+void Tst_settings_load::mouse_parking_value_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    // The blanks between x and y are no part of y; what follows y stays.
+    QTest::newRow("one blank") << QByteArray("//MP 10 90") << "10" << "90";
+    QTest::newRow("several blanks before y") << QByteArray("//MP 10    90") << "10" << "90";
+    QTest::newRow("blanks after y stay") << QByteArray("//MP 10 90  ") << "10" << "90  ";
+    QTest::newRow("blanks alone after x: y empty") << QByteArray("//MP 10   ") << "10" << "";
+}
+
+void Tst_settings_load::mouse_parking_value()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    Modal_driver driver;
+    Probe_window window;
+    window.apply_and_send_settings_line(5, value);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_MouseParking_x")->text(), x);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_MouseParking_y")->text(), y);
+    QCOMPARE(driver.texts(), QStringList());
 }
 
 void Tst_settings_load::file_written_on_windows()
