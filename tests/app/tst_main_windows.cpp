@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -432,6 +433,13 @@ void Tst_main_windows::log_time_stamp_is_the_local_date_and_time()
     // the same: the stamp is then taken in a zone where they differ.
     const bool had_zone = qEnvironmentVariableIsSet("TZ");
     const QByteArray zone = qgetenv("TZ");
+    const auto restore_zone = qScopeGuard([had_zone, zone] {
+        if (had_zone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
     for (const char *other_zone : {"UTC-14", "UTC+12"}) {
         const QDate today = QDate::currentDate();
         if (today.day() != today.month())
@@ -444,11 +452,6 @@ void Tst_main_windows::log_time_stamp_is_the_local_date_and_time()
     write_log("Write data error");
     const QDateTime after = QDateTime::currentDateTime();
     stop_log();
-    if (had_zone)
-        qputenv("TZ", zone);
-    else
-        qunsetenv("TZ");
-    tzset();
 
     const QList<QByteArray> lines = read_log().split('\n');
     QVERIFY(lines.size() >= 2);
