@@ -1469,6 +1469,138 @@ private slots:
         QCOMPARE(content_of(found.first()).value(0), text);
         QCOMPARE(found.first()->styleSheet(), sheet);
     }
+
+    // The size limits the network dialogs' forms give; none elsewhere on these widgets.
+    void dialog_sizes_data()
+    {
+        QTest::addColumn<Dialog_builder>("build");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        const struct
+        {
+            const char *dialog;
+            const char *name;
+            QSize minimum;
+            QSize maximum;
+        } rows[] = {
+            {"Select_connection_method_Dialog", "label", {0, 0}, {425, 24}},
+            {"Select_connection_method_Dialog", "label_2", {0, 0}, {max_size, 20}},
+            {"Select_connection_method_Dialog", "pushButton_continue", {130, 25}, {max_size, max_size}},
+            {"Select_hardware_Dialog", "label", {0, 0}, {max_size, 24}},
+            {"Select_hardware_Dialog", "label_2", {0, 0}, {max_size, 14}},
+            {"Select_hardware_Dialog", "label_3", {0, 28}, {max_size, 28}},
+            {"Select_hardware_Dialog", "pushButton_Refresh", {130, 25}, {max_size, max_size}},
+            {"Select_hardware_Dialog", "pushButton_Continue", {130, 25}, {max_size, max_size}},
+            {"Credentials_Dialog", "label_4", {0, 0}, {425, 24}},
+            {"Credentials_Dialog", "label_5", {0, 0}, {max_size, 20}},
+            {"Credentials_Dialog", "label_3", {0, 0}, {78, max_size}},
+            {"Credentials_Dialog", "label_2", {0, 0}, {80, max_size}},
+            {"Credentials_Dialog", "pushButton_ip_allocation", {130, 25}, {max_size, max_size}},
+            {"IP_Settings_Dialog", "label_2", {0, 0}, {max_size, 25}},
+            {"IP_Settings_Dialog", "label_3", {0, 0}, {max_size, 22}},
+            {"IP_Settings_Dialog", "pushButton_Apply_IP", {140, 35}, {max_size, max_size}},
+            {"IP_Settings_Dialog", "pushButton_Connect", {140, 35}, {max_size, max_size}},
+            {"Change_setting_for_Ketra_Dialog", "label", {0, 0}, {425, 24}},
+            {"Change_setting_for_Ketra_Dialog", "label_5", {0, 0}, {max_size, 20}},
+            {"Change_setting_for_Ketra_Dialog", "pushButton_Apply", {130, 25}, {max_size, max_size}},
+        };
+        for (const auto &row : rows) {
+            Dialog_builder build = nullptr;
+            for (const Dialog_form &form : dialog_forms)
+                if (qstrcmp(form.object_name, row.dialog) == 0)
+                    build = form.build;
+            QTest::addRow("%s %s", row.dialog, row.name)
+                << build << QString::fromLatin1(row.name) << row.minimum << row.maximum;
+        }
+    }
+
+    void dialog_sizes()
+    {
+        QFETCH(Dialog_builder, build);
+        QFETCH(QString, name);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        QDialog dialog;
+        build(&dialog);
+        QWidget *widget = dialog.findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->minimumSize(), minimum);
+        QCOMPARE(widget->maximumSize(), maximum);
+    }
+
+    // The spacers of the dialogs' rows as "width x height, policies", in
+    // layout order; "*" stands for one whose size the forms leave open.
+    void dialog_spacers_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("container"); // empty: the dialog's own layout
+        QTest::addColumn<QStringList>("spacers");
+        const QString row_spacer = QStringLiteral("40x20 Expanding Minimum");
+        QTest::newRow("confirmation dialog, button row")
+            << "Yes_No_Dialog" << "frame" << QStringList{QStringLiteral("86x20 Fixed Minimum")};
+        QTest::newRow("model dialog, button row")
+            << "Select_KM_type_Dialog" << "frame_3" << QStringList{row_spacer, row_spacer};
+        QTest::newRow("connection method, button row")
+            << "Select_connection_method_Dialog" << "frame_3" << QStringList{row_spacer, row_spacer};
+        QTest::newRow("discovery, between list and buttons")
+            << "Select_hardware_Dialog" << "" << QStringList{QStringLiteral("20x40 Minimum Expanding")};
+        QTest::newRow("login, button row") << "Credentials_Dialog" << "frame_3" << QStringList{row_spacer, row_spacer};
+        QTest::newRow("IP settings, button row")
+            << "IP_Settings_Dialog" << "frame_3" << QStringList{row_spacer, QStringLiteral("*"), QStringLiteral("*")};
+        QTest::newRow("administration, button row")
+            << "Change_setting_for_Ketra_Dialog" << "frame_4" << QStringList{row_spacer, row_spacer};
+    }
+
+    void dialog_spacers()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, container);
+        QFETCH(QStringList, spacers);
+        QDialog built;
+        QWidget *top = &built;
+        if (dialog == QLatin1String("Yes_No_Dialog")) {
+            top = yes_no_dialog.get();
+        } else if (dialog == QLatin1String("Select_KM_type_Dialog")) {
+            top = model_dialog.get();
+        } else {
+            for (const Dialog_form &form : dialog_forms)
+                if (dialog == QLatin1String(form.object_name))
+                    form.build(&built);
+        }
+        QWidget *holder = container.isEmpty() ? top : top->findChild<QWidget *>(container);
+        QVERIFY(holder && holder->layout());
+        QStringList found;
+        for (int i = 0; i < holder->layout()->count(); ++i) {
+            if (QSpacerItem *spacer = holder->layout()->itemAt(i)->spacerItem())
+                found << QStringLiteral("%1x%2 %3")
+                             .arg(spacer->sizeHint().width())
+                             .arg(spacer->sizeHint().height())
+                             .arg(describe(spacer->sizePolicy()));
+        }
+        QCOMPARE(found.size(), spacers.size());
+        for (int i = 0; i < spacers.size(); ++i)
+            if (spacers.at(i) != QLatin1String("*"))
+                QCOMPARE(found.at(i), spacers.at(i));
+    }
+
+    // The first row of the left menu holds the logo alone, 30 high.
+    void logo_row_data() { window_level_data(); }
+    void logo_row()
+    {
+        QFETCH(QString, form);
+        QMainWindow *w = window(form);
+        auto *menu = w->findChild<QWidget *>(form == "vasq" ? "leftMenu_2" : "leftMenu");
+        QVERIFY(menu && menu->layout() && menu->layout()->count() > 0);
+        QWidget *row = menu->layout()->itemAt(0)->widget();
+        QVERIFY(row && row->layout());
+        QCOMPARE(row->layout()->count(), 1);
+        auto *logo = qobject_cast<QLabel *>(row->layout()->itemAt(0)->widget());
+        QVERIFY(logo);
+        QVERIFY(logo->text().isEmpty());
+        QCOMPARE(logo->minimumHeight(), 30);
+        QCOMPARE(logo->maximumHeight(), 30);
+    }
 };
 
 QTEST_MAIN(Tst_forms)

@@ -8,13 +8,20 @@
 #include "app/platform.h"
 #include "app/select_km_type_dialog.h"
 #include "app/yes_no_dialog.h"
+#include "network/change_setting_for_ketra_dialog.h"
 #include "tests/support/child_process.h"
+#include "tests/support/probe_window.h"
 #include "tests/support/window_fixture.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -22,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <ctime>
 
 namespace {
 
@@ -69,9 +78,16 @@ void type_key(QWidget *dialog, Qt::Key key)
 }
 
 // How a test answers the confirmation dialog: a button's object name,
-// "close" (title-bar button) or "key <name>".
-void answer_confirmation(QWidget *dialog, const QString &how)
+// "close" (title-bar button), "key <name>" or "key Tab <name>" (the focus
+// moved on first). Gives the object name of the widget that had the focus
+// when the answering key was typed.
+QString answer_confirmation(QWidget *dialog, QString how)
 {
+    if (how.startsWith(QLatin1String("key Tab "))) {
+        type_key(dialog, Qt::Key_Tab);
+        how.remove(QStringLiteral("Tab "));
+    }
+    const QString focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
     if (how == QLatin1String("close"))
         Modal_driver::close_window(dialog);
     else if (how == QLatin1String("key Return"))
@@ -85,6 +101,7 @@ void answer_confirmation(QWidget *dialog, const QString &how)
     // A key that did nothing would leave the dialog open for good.
     if (dialog->isVisible())
         Modal_driver::click(dialog, QStringLiteral("pushButton_Cancel"));
+    return focus;
 }
 
 } // namespace
@@ -107,6 +124,10 @@ private slots:
     void message_box_data();
     void message_box();
     void log_lines();
+    void log_time_stamp_is_the_local_date_and_time();
+    void window_icon_is_the_logo_data();
+    void window_icon_is_the_logo();
+    void start_up_sets_the_default_font();
     void log_that_cannot_be_opened();
     void destructor_releases_the_serial_port_data();
     void destructor_releases_the_serial_port();
@@ -310,6 +331,9 @@ void Tst_main_windows::factory_reset_asks_first_data()
     QTest::newRow("Return") << "key Return" << QList<QByteArray>{};
     QTest::newRow("Enter") << "key Enter" << QList<QByteArray>{};
     QTest::newRow("Escape") << "key Escape" << QList<QByteArray>{};
+    // With the focus moved to Confirm, Return and Enter still refuse.
+    QTest::newRow("Tab to Confirm, Return") << "key Tab Return" << QList<QByteArray>{};
+    QTest::newRow("Tab to Confirm, Enter") << "key Tab Enter" << QList<QByteArray>{};
 }
 
 void Tst_main_windows::factory_reset_asks_first()
@@ -321,14 +345,17 @@ void Tst_main_windows::factory_reset_asks_first()
     QVERIFY(f.wait_until_filled());
     f.simulator.clear_received();
     QStringList shown;
-    f.driver.on_next_dialog([how, &shown](QWidget *dialog) {
+    QString focus;
+    f.driver.on_next_dialog([how, &shown, &focus](QWidget *dialog) {
         shown << dialog->windowTitle() << find_widget<QLabel>(dialog, "label_message")->text()
               << find_widget<QPushButton>(dialog, "pushButton_OK")->text()
               << find_widget<QPushButton>(dialog, "pushButton_Cancel")->text();
-        answer_confirmation(dialog, how);
+        focus = answer_confirmation(dialog, how);
     });
     f.find<QPushButton>("pushButton_Factory_Reset")->click();
     QCOMPARE(shown, (QStringList{"Brisalon", "Perform factory reset?", "Confirm", "Cancel"}));
+    if (how.startsWith(QLatin1String("key Tab ")))
+        QCOMPARE(focus, QStringLiteral("pushButton_OK"));
     // The query set follows a reset only 2500 ms later.
     QTest::qWait(300);
     QCOMPARE(f.commands(), sent);
@@ -398,6 +425,108 @@ void Tst_main_windows::log_lines()
                     .hasMatch());
     }
     QVERIFY(read_log().endsWith("Stop.........\n"));
+}
+
+void Tst_main_windows::log_time_stamp_is_the_local_date_and_time()
+{
+    // On a day whose number is its month's, day and month swapped would read
+    // the same: the stamp is then taken in a zone where they differ.
+    const bool had_zone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore_zone = qScopeGuard([had_zone, zone] {
+        if (had_zone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    for (const char *other_zone : {"UTC-14", "UTC+12"}) {
+        const QDate today = QDate::currentDate();
+        if (today.day() != today.month())
+            break;
+        qputenv("TZ", other_zone);
+        tzset();
+    }
+    QCOMPARE(start_log(), 1);
+    const QDateTime before = QDateTime::currentDateTime();
+    write_log("Write data error");
+    const QDateTime after = QDateTime::currentDateTime();
+    stop_log();
+
+    const QList<QByteArray> lines = read_log().split('\n');
+    QVERIFY(lines.size() >= 2);
+    const QByteArray prefix = "Write data error   ";
+    QVERIFY2(lines.at(1).startsWith(prefix), lines.at(1).constData());
+    const QString stamp = QString::fromUtf8(lines.at(1).mid(prefix.size()));
+    qInfo("log line: %s", lines.at(1).constData());
+    QCOMPARE(stamp.size(), 19);
+    const QDateTime at = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(at.isValid(), qPrintable(stamp));
+    // The stamp has whole seconds: it lies in the second of before or later.
+    QVERIFY2(at.secsTo(before) <= 0 && at <= after,
+             qPrintable(stamp + QStringLiteral(" not between ") + before.toString(Qt::ISODate)
+                        + QStringLiteral(" and ") + after.toString(Qt::ISODate)));
+}
+
+void Tst_main_windows::window_icon_is_the_logo_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *window : {"Nelo window", "Quor window", "model dialog", "confirmation dialog",
+                               "administration dialog", "message box"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+void Tst_main_windows::window_icon_is_the_logo()
+{
+    QFETCH(QString, window);
+    // Through a pixmap, as the icon holds it: the same rounding of its
+    // translucent pixels.
+    const QImage logo =
+        QPixmap(QStringLiteral(":/img/logos/icon_logo_Korvane.png")).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!logo.isNull());
+    Modal_driver driver;
+    QIcon icon;
+    if (window == QLatin1String("Nelo window")) {
+        icon = Probe_window().windowIcon();
+    } else if (window == QLatin1String("Quor window")) {
+        driver.close_next(); // the connection method: no link
+        icon = create_main_window("Quor")->windowIcon();
+    } else if (window == QLatin1String("model dialog")) {
+        icon = Select_KM_type_Dialog().windowIcon();
+    } else if (window == QLatin1String("confirmation dialog")) {
+        icon = Yes_No_Dialog(QStringLiteral("Perform factory reset?"), QStringLiteral("Confirm"),
+                             QStringLiteral("Cancel"))
+                   .windowIcon();
+    } else if (window == QLatin1String("administration dialog")) {
+        icon = Change_setting_for_Ketra_Dialog(QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"),
+                                               QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"),
+                                               QStringLiteral("80"), QStringLiteral("admin"),
+                                               QStringLiteral("secret"), QStringLiteral("Desk"))
+                   .windowIcon();
+    } else {
+        driver.message_observer = [&icon](const Modal_driver::Message &message) {
+            icon = message.box->windowIcon();
+        };
+        show_message(QStringLiteral("Changes applied"), QMessageBox::Information);
+    }
+    QVERIFY(!icon.isNull());
+    // The image itself, pixel for pixel, at its own size.
+    const QImage shown = icon.pixmap(logo.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), logo.size());
+    QVERIFY(shown == logo);
+}
+
+void Tst_main_windows::start_up_sets_the_default_font()
+{
+    const QFont font_before = QApplication::font();
+    Modal_driver driver;
+    driver.close_next();
+    QCOMPARE(run_brisalon(), 0);
+    const QFont font = QApplication::font();
+    QApplication::setFont(font_before);
+    // Segoe UI 9 pt, the Windows default, stands in on every platform.
+    QCOMPARE(font.family(), QStringLiteral("Segoe UI"));
+    QCOMPARE(font.pointSize(), 9);
 }
 
 void Tst_main_windows::log_that_cannot_be_opened()

@@ -1,9 +1,12 @@
 // The custom name items of the four resolution combo boxes when a parse of
-// the answer to "//rl" stops early, and the Quor window's custom Submit.
+// the answer to "//rl" stops early and when a custom Submit renames one, and
+// the edit fields filled from a setting's label.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/probe_window.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +31,10 @@ private slots:
     void parse_that_stops_early_data();
     void parse_that_stops_early();
     void quor_submit_clicked();
+    void submit_renames_its_own_item_data();
+    void submit_renames_its_own_item();
+    void fields_from_the_label_data();
+    void fields_from_the_label();
 };
 
 void Tst_custom_names::parse_that_stops_early_data()
@@ -105,6 +112,78 @@ void Tst_custom_names::quor_submit_clicked()
     const QList<Switch_simulator::Received> received = f.simulator.received();
     const qint64 delay = received.at(before + 1).at_ms - received.at(before).at_ms;
     QVERIFY2(delay >= 750 && delay < 1300, qPrintable(QString::number(delay)));
+}
+
+void Tst_custom_names::submit_renames_its_own_item_data()
+{
+    QTest::addColumn<int>("setting"); // index of the selector, 0 to 3
+    QTest::addColumn<QStringList>("names");
+    // The simulator's four settings are named SLOW, MEDIUM, FAST and TURBO.
+    QTest::newRow("C1: item 9") << 0
+                                << QStringList{QStringLiteral("Quick"), QStringLiteral("MEDIUM"),
+                                               QStringLiteral("FAST"), QStringLiteral("TURBO")};
+    QTest::newRow("C4: item 12") << 3
+                                 << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM"),
+                                                QStringLiteral("FAST"), QStringLiteral("Quick")};
+}
+
+void Tst_custom_names::submit_renames_its_own_item()
+{
+    QFETCH(int, setting);
+    QFETCH(QStringList, names);
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    QList<int> indexes;
+    for (int channel = 1; channel <= 4; ++channel)
+        indexes.append(resolution_combo_box(f, channel)->currentIndex());
+    f.find<QComboBox>("comboBox_number_of_setting")->setCurrentIndex(setting);
+    f.find<QLineEdit>("lineEdit_Mouse_Movement_Name")->setText(QStringLiteral("Quick"));
+    f.find<QLineEdit>("lineEdit_Mouse_Movement_X")->setText(QStringLiteral("120"));
+    f.find<QLineEdit>("lineEdit_Mouse_Movement_Y")->setText(QStringLiteral("45"));
+
+    const int before = f.simulator.command_count();
+    f.find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings")->click();
+    QCOMPARE(f.driver.texts(), QStringList());
+    for (int channel = 1; channel <= 4; ++channel) {
+        QComboBox *combo_box = resolution_combo_box(f, channel);
+        QCOMPARE(custom_items(combo_box), names);
+        QCOMPARE(combo_box->currentIndex(), indexes.at(channel - 1));
+    }
+    // The rename sends no resolution command: only the setting, until the refresh.
+    QVERIFY(f.wait_for_commands(before + 1));
+    QTest::qWait(300);
+    QCOMPARE(f.commands().mid(before),
+             QList<QByteArray>{"//MM C" + QByteArray::number(setting + 1) + " 120 45 Quick "});
+}
+
+void Tst_custom_names::fields_from_the_label_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "100 250 FAST" << "100" << "250" << "FAST";
+    QTest::newRow("blank in the name") << "100 250 MY FAST" << "100" << "250" << "MYFAST";
+    QTest::newRow("tab in the name") << "100 250 MY\tFAST" << "100" << "250" << "MYFAST";
+    QTest::newRow("tabs and blanks around") << "100 250 \tMY \tFAST\t " << "100" << "250" << "MYFAST";
+}
+
+void Tst_custom_names::fields_from_the_label()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, name);
+    Modal_driver driver;
+    Probe_window window;
+    find_widget<QLabel>(&window, "label_Custom_2")->setText(label);
+    find_widget<QComboBox>(&window, "comboBox_number_of_setting")->setCurrentIndex(1);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_X")->text(), x);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Y")->text(), y);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Name")->text(), name);
+    QCOMPARE(driver.texts(), QStringList());
 }
 
 QTEST_MAIN(Tst_custom_names)

@@ -111,6 +111,8 @@ private slots:
     void admin_change_of_the_password_only();
     void admin_packet_carries_the_applied_IP_settings_data();
     void admin_packet_carries_the_applied_IP_settings();
+    void admin_packet_after_a_successful_apply_IP_data();
+    void admin_packet_after_a_successful_apply_IP();
     void admin_keeps_a_name_cut_inside_a_character();
     void second_run_through_connection_settings_data();
     void second_run_through_connection_settings();
@@ -403,6 +405,82 @@ void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings()
     // The window's link still reaches the switch.
     rig.find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
     QVERIFY(wait_until([&rig] { return rig.switch_commands().contains("//c3"); }));
+}
+
+void Tst_connection_set_up::admin_packet_after_a_successful_apply_IP_data()
+{
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QString>("new_address");
+    QTest::addColumn<QByteArray>("allocation");
+    QTest::addColumn<QByteArray>("addresses"); // address, gateway, mask; last octet first
+
+    QTest::newRow("static: new address, mask and gateway")
+        << false << "127.0.0.9" << QByteArray("80") << QByteArray("0900007f" "0500007f" "0000ffff");
+    // The module took its DHCP address and kept its mask and gateway.
+    QTest::newRow("DHCP") << true << "127.0.0.7" << QByteArray("00")
+                          << QByteArray("0700007f" "0100007f" "000000ff");
+}
+
+void Tst_connection_set_up::admin_packet_after_a_successful_apply_IP()
+{
+    QFETCH(bool, dhcp);
+    QFETCH(QString, new_address);
+    QFETCH(QByteArray, allocation);
+    QFETCH(QByteArray, addresses);
+    Module module = module_at(2);
+    module.dhcp_address = QStringLiteral("127.0.0.7");
+    Rig rig;
+    QVERIFY(rig.start({module}));
+    rig.log_in_to_first_module();
+    bool applied = false;
+    rig.driver.on_next_dialog([&](QWidget *dialog) {
+        if (dhcp) {
+            child<QRadioButton>(dialog, "radioButton_DHCP")->click();
+        } else {
+            child<QLineEdit>(dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
+            child<QLineEdit>(dialog, "lineEdit_Subnet_Mask")->setText(QStringLiteral("255.255.0.0"));
+            child<QLineEdit>(dialog, "lineEdit_Default_Gateway")->setText(QStringLiteral("127.0.0.5"));
+        }
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply_IP"));
+        applied = wait_until([&rig] { return rig.driver.saw("The IP was applied successfully"); }, 15000);
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Connect"));
+    });
+    rig.window = create_main_window("Vasq");
+    QVERIFY(applied);
+    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
+    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+    QCOMPARE(rig.modules->module(0).address, new_address);
+    QCOMPARE(rig.modules->module(0).dhcp, dhcp);
+
+    rig.modules->clear_packets();
+    rig.driver.messages.clear();
+    rig.driver.on_next_dialog([](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+        // A failed Apply leaves the dialog open.
+        if (dialog->isVisible())
+            Modal_driver::close_window(dialog);
+    });
+    admin->click();
+    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
+    // Found at its new address, the module takes the change.
+    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
+    QByteArray setup;
+    for (const QByteArray &packet : packet_bytes(*rig.modules)) {
+        if (packet.startsWith(QByteArray::fromHex("ff5605")))
+            setup = packet;
+    }
+    QCOMPARE(setup.size(), 89);
+    // The allocation and addresses applied, not those read at the login.
+    QCOMPARE(setup.mid(24, 1).toHex(), allocation);
+    QCOMPARE(setup.mid(30, 12).toHex(), addresses);
+    const Module after = rig.modules->module(0);
+    QCOMPARE(after.dhcp, dhcp);
+    QCOMPARE(after.address, new_address);
+    if (!dhcp) {
+        QCOMPARE(after.mask, QStringLiteral("255.255.0.0"));
+        QCOMPARE(after.gateway, QStringLiteral("127.0.0.5"));
+    }
 }
 
 void Tst_connection_set_up::admin_keeps_a_name_cut_inside_a_character()

@@ -33,6 +33,7 @@ const QString wait_text = QStringLiteral("Please wait for changes to be made");
 const QString success_text = QStringLiteral("The IP was applied successfully");
 const QString apply_error = QStringLiteral("Error in applying IP");
 const QString setup_error = QStringLiteral("Error in the setup of Ketra");
+const QString not_found_text = QStringLiteral("The Ketra module was not found at a new address");
 
 template <class T>
 T *child(QWidget *dialog, const char *object_name)
@@ -97,6 +98,7 @@ private slots:
     void apply_IP_refusals();
     void apply_IP_wait_box_and_timers_data();
     void apply_IP_wait_box_and_timers();
+    void apply_IP_module_not_found_closes_the_wait_box();
     void wait_box_ok_while_the_dialog_runs_data();
     void wait_box_ok_while_the_dialog_runs();
 
@@ -165,6 +167,12 @@ void Tst_network_dialogs::admin_checks_data()
     QTest::newRow("user 7") << name16 << "abcdefg" << "123456" << "Username is too long";
     QTest::newRow("user 7 and password 7: the user only") << "" << "abcdefg" << "1234567" << "Username is too long";
     QTest::newRow("password 7") << "" << "abcdef" << "1234567" << "Password is too long";
+    // The module's fields count UTF-8 bytes: "É" takes two.
+    const QString e_acute = QStringLiteral("\u00c9");
+    QTest::newRow("name of 8 É: 16 bytes accepted") << e_acute.repeated(8) << "" << "" << "";
+    QTest::newRow("name of 9 É: 9 characters, 18 bytes")
+        << e_acute.repeated(9) << "" << "" << "Name of Ketra is too long";
+    QTest::newRow("user of 4 É: 8 bytes") << "" << e_acute.repeated(4) << "" << "Username is too long";
 }
 
 void Tst_network_dialogs::admin_checks()
@@ -418,6 +426,33 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
     QVERIFY(child<QPushButton>(&dialog, "pushButton_Connect")->isEnabled());
     QCOMPARE(simulator->module(0).address, new_address);
     QCOMPARE(simulator->module(0).dhcp, dhcp);
+}
+
+void Tst_network_dialogs::apply_IP_module_not_found_closes_the_wait_box()
+{
+    auto simulator = start_simulator({module_at(2)});
+    QVERIFY(simulator);
+    IP_Settings_Dialog dialog(QStringLiteral("127.0.0.2"), QStringLiteral("admin"),
+                              QStringLiteral("secret"), QStringLiteral("80"));
+    dialog.show();
+    child<QLineEdit>(&dialog, "lineEdit_IPv4_Address")->setText(QStringLiteral("127.0.0.9"));
+    Modal_driver::click(&dialog, QStringLiteral("pushButton_Apply_IP"));
+    // The module takes its new address, then answers no more.
+    QVERIFY(wait_until([&simulator] { return simulator->module(0).address == "127.0.0.9"; }, 5000));
+    Script silent;
+    silent.silent = true;
+    simulator->set_script(0, silent);
+    QVERIFY(wait_until([this] { return driver->saw(not_found_text); }, 12000));
+
+    QCOMPARE(driver->texts(), (QStringList{wait_text, not_found_text}));
+    QCOMPARE(driver->find(not_found_text)->icon, QMessageBox::Warning);
+    // The search is over: the wait box went before the message came.
+    const std::optional<Modal_driver::Message> wait_box = driver->find(wait_text);
+    QVERIFY(wait_box->hidden_ms >= 0);
+    QVERIFY(wait_box->hidden_ms <= driver->find(not_found_text)->shown_ms);
+    QVERIFY(!wait_box->box || !wait_box->box->isVisible());
+    QVERIFY(child<QPushButton>(&dialog, "pushButton_Apply_IP")->isEnabled());
+    QVERIFY(child<QPushButton>(&dialog, "pushButton_Connect")->isEnabled());
 }
 
 void Tst_network_dialogs::wait_box_ok_while_the_dialog_runs_data()

@@ -3,6 +3,7 @@
 // another model.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/probe_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,9 @@ private slots:
     void missing_lines_data();
     void missing_lines();
     void label_shadows_a_later_key();
+    void keys_found_anywhere_in_their_line();
+    void mouse_parking_value_data();
+    void mouse_parking_value();
     void file_written_on_windows();
     void value_that_fails_to_apply_data();
     void value_that_fails_to_apply();
@@ -46,8 +50,6 @@ private slots:
     void empty_custom_lines_and_labels();
     void broken_grid_value_is_not_sent_data();
     void broken_grid_value_is_not_sent();
-    void parking_y_of_blanks_data();
-    void parking_y_of_blanks();
 
 private:
     QTemporaryDir folder;
@@ -156,6 +158,61 @@ void Tst_settings_load::label_shadows_a_later_key()
     QVERIFY(f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled());
     QCOMPARE(f.find<QLabel>("label_Custom_1")->text(), QStringLiteral("110 120 Buzzer: //B1"));
     QVERIFY(f.simulator.state().buzzer);
+}
+
+void Tst_settings_load::keys_found_anywhere_in_their_line()
+{
+    // A byte-order mark, an indent, a remark: each key still has text before it.
+    QList<QByteArray> lines = base_file_lines();
+    QCOMPARE(lines.at(0), QByteArray("KM Control: //c2"));
+    QCOMPARE(lines.at(1), QByteArray("USB Control: //u3"));
+    QCOMPARE(lines.at(23), QByteArray("Mouse Mode: //km"));
+    lines[0].prepend("\xEF\xBB\xBF");
+    lines[1].prepend("\t ");
+    lines[23].prepend("last: ");
+    const QString path = folder.filePath(QStringLiteral("keys_inside_lines.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_2());
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
+    QCOMPARE(f.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
+}
+
+void Tst_settings_load::mouse_parking_value_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    // The blanks between x and y are no part of y; what follows y stays.
+    QTest::newRow("one blank") << QByteArray("//MP 10 90") << "10" << "90";
+    QTest::newRow("several blanks before y") << QByteArray("//MP 10    90") << "10" << "90";
+    QTest::newRow("blanks after y stay") << QByteArray("//MP 10 90  ") << "10" << "90  ";
+    QTest::newRow("blanks alone after x: y empty") << QByteArray("//MP 10   ") << "10" << "";
+    QTest::newRow("one blank alone after x: y empty") << QByteArray("//MP 10 ") << "10" << "";
+    // An absent value is "0".
+    QTest::newRow("nothing after x") << QByteArray("//MP 10") << "10" << "0";
+    QTest::newRow("no value at all") << QByteArray() << "0" << "0";
+}
+
+void Tst_settings_load::mouse_parking_value()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    Modal_driver driver;
+    Probe_window window;
+    window.apply_and_send_settings_line(5, value);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_MouseParking_x")->text(), x);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_MouseParking_y")->text(), y);
+    QCOMPARE(driver.texts(), QStringList());
 }
 
 void Tst_settings_load::file_written_on_windows()
@@ -413,41 +470,6 @@ void Tst_settings_load::broken_grid_value_is_not_sent()
     QCOMPARE(table_cells(f).replaceInStrings(QStringLiteral("\nINACTIVE"), QString()), cells);
     if (!sent)
         QCOMPARE(f.simulator.state().cells, state_before.cells);
-}
-
-void Tst_settings_load::parking_y_of_blanks_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QString>("y");
-    // The blanks after x are no part of y; blanks alone are no y at all.
-    QTest::newRow("one blank after x") << QByteArray("//MP 10 ") << QString();
-    QTest::newRow("three blanks after x") << QByteArray("//MP 10   ") << QString();
-    QTest::newRow("nothing after x") << QByteArray("//MP 10") << QStringLiteral("0");
-    QTest::newRow("blanks before y") << QByteArray("//MP 10   90") << QStringLiteral("90");
-}
-
-void Tst_settings_load::parking_y_of_blanks()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(QString, y);
-    QList<QByteArray> lines = base_file_lines();
-    QCOMPARE(lines.at(4), QByteArray("Mouse Parking: //MP 10 90"));
-    lines[4] = "Mouse Parking: " + value;
-    const QString path = folder.filePath(QStringLiteral("parking_y.txt"));
-    QVERIFY(write_file(path, lines_to_text(lines)));
-
-    Window_fixture f;
-    f.start("Vasq");
-    QVERIFY(f.wait_until_filled());
-    const int before = f.simulator.command_count();
-    click_load(f, path);
-    QList<QByteArray> part_2 = base_part_2();
-    part_2.replace(part_2.indexOf("//MP 10 90"), value);
-    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
-    // The load sends the file's value as it stands.
-    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
-    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("10"));
-    QCOMPARE(f.find<QLineEdit>("lineEdit_MouseParking_y")->text(), y);
 }
 
 QTEST_MAIN(Tst_settings_load)

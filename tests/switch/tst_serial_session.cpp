@@ -78,6 +78,7 @@ private slots:
     void layout_drop_onto_a_channel_is_undone();
     void layout_submit_refuses_apart_displays();
     void port_change_and_off_on();
+    void port_change_empties_the_receive_buffer();
     void unplugged_adapter();
     void quor_query_set_ends_with_audio_query();
     void parse_waits_1000_ms_data();
@@ -86,6 +87,8 @@ private slots:
     void slot_commands_from_the_other_state();
     void usb_key_with_or_without_colon_data();
     void usb_key_with_or_without_colon();
+    void parking_line_of_the_information_answer_data();
+    void parking_line_of_the_information_answer();
     void link_confirmation_data();
     void link_confirmation();
     void off_after_an_unanswered_refresh_disconnects();
@@ -572,6 +575,26 @@ void Tst_serial_session::port_change_and_off_on()
     QVERIFY(wait_until([on] { return !on->isEnabled(); }));
 }
 
+void Tst_serial_session::port_change_empties_the_receive_buffer()
+{
+    start("Nelo", 2);
+    // Text of the old port that no parse has taken yet.
+    auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
+    f->simulator.send_unasked("Current parking location: X=11 Y=22\n", 0, 1);
+    QVERIFY(wait_until([terminal] { return terminal->toPlainText().contains("X=11 Y=22"); }));
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    f->simulator.set_state(state);
+
+    f->find<QComboBox>("comboBox_SelectPort")->setCurrentIndex(1);
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    // Only the new port's answers were parsed.
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_x")->text(), QStringLiteral("50"));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_y")->text(), QStringLiteral("50"));
+    QCOMPARE(f->driver.texts(), QStringList());
+}
+
 void Tst_serial_session::unplugged_adapter()
 {
     start();
@@ -697,6 +720,41 @@ void Tst_serial_session::usb_key_with_or_without_colon()
     QTest::qWait(100);
     QCOMPARE(f->find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
     QCOMPARE(f->simulator.command_count(), 6);
+}
+
+void Tst_serial_session::parking_line_of_the_information_answer_data()
+{
+    QTest::addColumn<QByteArray>("line"); // in place of the simulator's parking line
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    // y is the rest of the line, blanks and all; x the word after "X=".
+    QTest::newRow("blanks around y") << QByteArray("Current parking location: X=10 Y= 60 \n") << "10"
+                                     << " 60 ";
+    QTest::newRow("blank right after X=") << QByteArray("Current parking location: X= 10 Y=60\n") << "0"
+                                          << "60";
+    QTest::newRow("no parking line") << QByteArray() << "0" << "0";
+}
+
+void Tst_serial_session::parking_line_of_the_information_answer()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    start();
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    f->simulator.set_state(state);
+    QByteArray answer = f->simulator.default_answer("//??");
+    const qsizetype at = answer.indexOf("Current parking location: ");
+    QVERIFY(at > 0);
+    answer = answer.left(at) + line;
+    f->simulator.script("//??", {{0, answer}}, true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_x")->text(), x);
+    QCOMPARE(f->find<QLineEdit>("lineEdit_MouseParking_y")->text(), y);
+    QCOMPARE(f->driver.texts(), QStringList());
 }
 
 namespace {

@@ -149,6 +149,7 @@ private slots:
     void empty_datagram_is_no_answer();
     void datagram_before_confirmation_is_not_shown();
     void saved_layout_is_read_alone();
+    void refresh_after_a_saved_layout_fills_the_pages();
     void off_after_an_unanswered_refresh_disconnects();
     void writer_gates();
     void link_wait_and_check_timings_data();
@@ -304,6 +305,39 @@ void Tst_udp_session::saved_layout_is_read_alone()
     rig.simulator.send_unasked("**U3\n", 0, Switch_simulator::udp_link);
     QVERIFY(wait_until([&rig] { return rig.find<QComboBox>("comboBox_USB_Control")->currentIndex() == 2; }));
     QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Channel 1"));
+    QCOMPARE(rig.driver.texts(), QStringList());
+}
+
+void Tst_udp_session::refresh_after_a_saved_layout_fills_the_pages()
+{
+    Rig rig;
+    QVERIFY(rig.start("Vasq"));
+    Switch_simulator::State state = rig.simulator.state();
+    state.cells = {5, 6, 7, 8};
+    rig.simulator.set_state(state);
+    rig.simulator.send_unasked("Saving horizontal dimension as 4\n", 0, Switch_simulator::udp_link);
+    auto *table = rig.find<QTableWidget>("tableWidget");
+    QVERIFY(wait_until([table] { return table->item(1, 0) != nullptr; }, 2000));
+
+    // The re-read is over: the answers to a Refresh are parsed whole again.
+    state.hotkey_trigger = "Pause";
+    state.km_channel = 3;
+    state.cursor_rolling = false;
+    state.cells = {9, 10, 11, 12};
+    rig.simulator.set_state(state);
+    const int before = int(rig.commands().size());
+    rig.find<QPushButton>("pushButton_Refresh")->click();
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    QCOMPARE(rig.commands().mid(before), query_set("Vasq"));
+    QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 2);
+    QCOMPARE(rig.find<QComboBox>("comboBox_Enable_or_Disable_Cursor_Roll")->currentIndex(), 0);
+    QCOMPARE(rig.find<QComboBox>("comboBox_mouse_movement_resolution_setting_3")->currentText(),
+             QStringLiteral("SLOW"));
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY(!table->item(1, column));
+        QCOMPARE(table->item(2, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+    }
     QCOMPARE(rig.driver.texts(), QStringList());
 }
 
