@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure_deps.sh
 scripts/build.sh
-ctest --test-dir build -j"$(nproc)" --output-on-failure
+ctest --test-dir build -j"$(nproc)" --no-tests=error --output-on-failure
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRISALON_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
-ctest --test-dir build-fuzz -j"$(nproc)" --output-on-failure
+ctest --test-dir build-fuzz -j"$(nproc)" --no-tests=error --output-on-failure
