@@ -8,6 +8,10 @@ packages=(
     clang libclang-rt-14-dev
     # Stand-ins for the Windows fonts the forms were sized for.
     fonts-liberation fonts-crosextra-carlito
+    # The forms generator, which a test runs against the committed forms.
+    python3
+    # "ip", which brings loopback up in the suites' private network namespaces.
+    iproute2
 )
 if [ "${1:-}" = "--gui" ]; then
     # Qt's xcb platform plugin for the real window.

@@ -1,20 +1,18 @@
 // Submit in the Vasq and Quor windows on the network link: the topology
 // command goes to the module's switch as a datagram of its own, between the
-// two active-port commands.
+// two active-port commands. The link is made by On without the set-up, as
+// only the link matters here.
 
-#include "app/application.h"
-#include "tests/network/ketra_fixture.h"
+#include "app/brisalon_korvane_quor.h"
+#include "app/brisalon_korvane_vasq.h"
+#include "tests/support/udp_window.h"
 #include "tests/support/window_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-
-using namespace ketra_fixture;
 
 namespace {
 
@@ -51,28 +49,27 @@ void Tst_layout_network::submit_over_the_module_data()
 void Tst_layout_network::submit_over_the_module()
 {
     QFETCH(QByteArray, model);
-    auto modules = start_simulator({module_at(module_octet)});
-    QVERIFY(modules);
+    const QString module_address = QStringLiteral("127.0.0.%1").arg(module_octet);
     Switch_simulator simulator;
     simulator.set_model(model == "Quor" ? Switch_simulator::Model::quor : Switch_simulator::Model::vasq);
-    QVERIFY(simulator.listen_udp(QHostAddress(QStringLiteral("127.0.0.%1").arg(module_octet))));
+    QVERIFY(simulator.listen_udp(QHostAddress(module_address)));
     // No serial port at all: only the network link can carry anything.
     qputenv("BRISALON_SERIAL_PORTS", "");
 
     Modal_driver driver;
-    driver.on_next_dialog([](QWidget *dialog) {
-        find_widget<QRadioButton>(dialog, "radioButton_TCP_IP")->setChecked(true);
-        Modal_driver::click(dialog, QStringLiteral("pushButton_continue"));
-    });
-    driver.click_next(QStringLiteral("pushButton_Continue"));
-    driver.on_next_dialog([](QWidget *dialog) {
-        find_widget<QLineEdit>(dialog, "lineEdit_username")->setText(QStringLiteral("admin"));
-        find_widget<QLineEdit>(dialog, "lineEdit_password")->setText(QStringLiteral("secret"));
-        Modal_driver::click(dialog, QStringLiteral("pushButton_ip_allocation"));
-    });
-    driver.click_next(QStringLiteral("pushButton_Connect"));
-    std::unique_ptr<Main_window> window = create_main_window(model);
+    driver.close_next(); // the connection method dialog
+    std::unique_ptr<Main_window> window;
+    if (model == "Quor") {
+        auto *quor = new Udp_window<Brisalon_Korvane_QUOR>;
+        quor->set_module_address(module_address);
+        window.reset(quor);
+    } else {
+        auto *vasq = new Udp_window<Brisalon_Korvane_VASQ>;
+        vasq->set_module_address(module_address);
+        window.reset(vasq);
+    }
     window->show();
+    find_widget<QPushButton>(window.get(), "pushButton_ON_Connection")->click();
     auto *hotkey = find_widget<QLabel>(window.get(), "label_Current_Hotkey_Trigger_Data");
     QVERIFY(wait_until([hotkey] { return !hotkey->text().isEmpty(); }, 6000));
     QVERIFY(driver.texts().isEmpty());

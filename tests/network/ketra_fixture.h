@@ -32,8 +32,9 @@ inline Module module_at(int last_octet, const QByteArray &name = "Desk")
     return module;
 }
 
-// CTest keeps the suites of one run apart; this keeps a run clear of a
-// discovery that another build folder's suite still has under way.
+// Each suite has a network namespace of its own, or else CTest's lock keeps
+// the suites of one run apart; this keeps a run clear of a discovery that
+// another build folder's suite still has under way.
 inline bool wait_for_discovery_port(int timeout_ms = 30000)
 {
     QDeadlineTimer deadline(timeout_ms);

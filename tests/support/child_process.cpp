@@ -3,10 +3,12 @@
 #include "tests/support/modal_driver.h"
 
 #include <QApplication>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QTest>
 
 #include <cstdio>
+#include <vector>
 
 Child_result run_child(const QString &scenario, const QProcessEnvironment &environment,
                        int timeout_ms)
@@ -43,6 +45,29 @@ void print_messages_of(Modal_driver &driver)
     };
 }
 
+namespace {
+
+// The test functions of the object as Qt Test finds them, less the excluded.
+QByteArrayList test_functions_but(const QObject &test, const QByteArrayList &excluded)
+{
+    static const QByteArrayList special{"initTestCase", "initTestCase_data", "cleanupTestCase",
+                                        "init", "cleanup"};
+    QByteArrayList names;
+    const QMetaObject *meta = test.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        const QByteArray name = method.name();
+        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
+            || method.parameterCount() != 0 || name.endsWith("_data") || special.contains(name)
+            || excluded.contains(name))
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
 int child_or_test_main(int argc, char **argv, QObject &test,
                        const std::map<QString, std::function<int()>> &scenarios)
 {
@@ -52,6 +77,21 @@ int child_or_test_main(int argc, char **argv, QObject &test,
         if (scenario == scenarios.end())
             return 99;
         return scenario->second();
+    }
+    if (argc >= 3 && QByteArray(argv[1]) == "--all-but") {
+        // The other part of a suite that CTest runs in two: every function
+        // not named, including any added since the split was written down.
+        QByteArrayList names = test_functions_but(test, QByteArray(argv[2]).split(','));
+        if (names.isEmpty()) {
+            std::fprintf(stderr, "--all-but leaves no test function\n");
+            return 1;
+        }
+        std::vector<char *> arguments{argv[0]};
+        for (int i = 3; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        for (QByteArray &name : names)
+            arguments.push_back(name.data());
+        return QTest::qExec(&test, int(arguments.size()), arguments.data());
     }
     return QTest::qExec(&test, argc, argv);
 }

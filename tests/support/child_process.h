@@ -28,6 +28,7 @@ QProcessEnvironment child_environment(const std::map<QString, QString> &variable
 void print_messages_of(class Modal_driver &driver);
 
 // main() of a suite that has child scenarios: runs the scenario named after
-// "--child", else the Qt Test object.
+// "--child", else the Qt Test object. "--all-but f,g [options]" runs every
+// test function of the object except f and g.
 int child_or_test_main(int argc, char **argv, QObject &test,
                        const std::map<QString, std::function<int()>> &scenarios);

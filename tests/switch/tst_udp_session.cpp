@@ -9,6 +9,7 @@
 #include "tests/support/find_widget.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/switch_simulator.h"
+#include "tests/support/udp_window.h"
 #include "tests/support/window_fixture.h"
 
 #include <QComboBox>
@@ -32,32 +33,6 @@ const QString green_style =
     QStringLiteral("background-color: green; border-radius: 10px; height: 20px; width: 20px;");
 const QString red_style =
     QStringLiteral("background-color: red; border-radius: 10px; height: 20px; width: 20px;");
-
-class Udp_access
-{
-public:
-    virtual ~Udp_access() = default;
-    virtual void set_module_address(const QString &address) = 0;
-    virtual void set_tcp_ip(bool tcp_ip) = 0;
-    virtual void set_write_enabled(bool enabled) = 0;
-};
-
-// A network window whose connection method a test chooses.
-template <class Window>
-class Udp_window : public Window, public Udp_access
-{
-public:
-    Udp_window() : Window(nullptr) {}
-    void set_module_address(const QString &address) override { this->module_address = address; }
-    void set_tcp_ip(bool tcp_ip) override { use_tcp_ip = tcp_ip; }
-    void set_write_enabled(bool enabled) override { this->write_enabled = enabled; }
-
-protected:
-    bool is_TCP_IP() const override { return use_tcp_ip; }
-
-private:
-    bool use_tcp_ip = true;
-};
 
 struct Rig
 {
