@@ -2,6 +2,7 @@
 // the answer to "//rl" stops early, and the Quor window's custom Submit.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/delay_check.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -91,6 +92,7 @@ void Tst_custom_names::quor_submit_clicked()
     f.find<QLineEdit>("lineEdit_Mouse_Movement_Y_2")->setText(QStringLiteral("250"));
 
     const int before = f.simulator.command_count();
+    const qint64 submitted_ms = steady_ms();
     f.find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings_2")->click();
     QVERIFY(f.driver.messages.isEmpty());
     for (int channel = 1; channel <= 4; ++channel)
@@ -102,9 +104,8 @@ void Tst_custom_names::quor_submit_clicked()
     QVERIFY(f.wait_for_commands(before + 5, 3000));
     QTest::qWait(150);
     QCOMPARE(f.commands().mid(before), QList<QByteArray>{"//MM C2 150 250 Zoom "} + query_set("Quor"));
-    const QList<Switch_simulator::Received> received = f.simulator.received();
-    const qint64 delay = received.at(before + 1).at_ms - received.at(before).at_ms;
-    QVERIFY2(delay >= 750 && delay < 1300, qPrintable(QString::number(delay)));
+    QVERIFY_DELAY("custom setting refresh", f.simulator.received().at(before + 1).steady_ms - submitted_ms,
+                  800);
 }
 
 QTEST_MAIN(Tst_custom_names)

@@ -25,6 +25,9 @@ struct File_dialog_record
     QString directory;
     QFileDialog::AcceptMode accept_mode = QFileDialog::AcceptOpen;
     QFileDialog::FileMode file_mode = QFileDialog::ExistingFile;
+    // steady_ms() just before the answer, which comes before anything the
+    // window does with it.
+    qint64 answered_ms = -1;
 };
 
 // The file dialogs are QFileDialog widgets only with this attribute; a native
@@ -56,12 +59,16 @@ inline void answer_file_dialog(Modal_driver &driver, const QString &path,
             return;
         }
         if (path.isEmpty()) {
+            if (record)
+                record->answered_ms = steady_ms();
             file_dialog->reject();
             return;
         }
         file_dialog->selectFile(path);
         // Saving over an existing file (a device among them) asks no question.
         file_dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        if (record)
+            record->answered_ms = steady_ms();
         // What the Save or Open button does (QFileDialog::accept is protected).
         static_cast<QDialog *>(file_dialog)->accept();
     });
@@ -169,11 +176,12 @@ inline int count_of(const QStringList &texts, const QString &text)
 }
 
 // The simulator's record from index on: commands without their carriage
-// returns and the simulator's time of each.
+// returns and the simulator's time of each, also on the clock of steady_ms().
 struct Timed_commands
 {
     QList<QByteArray> commands;
     QList<qint64> at_ms;
+    QList<qint64> steady_ms;
 };
 
 inline Timed_commands received_since(const Switch_simulator &simulator, int index)
@@ -186,6 +194,7 @@ inline Timed_commands received_since(const Switch_simulator &simulator, int inde
             command.chop(1);
         result.commands.append(command);
         result.at_ms.append(all.at(i).at_ms);
+        result.steady_ms.append(all.at(i).steady_ms);
     }
     return result;
 }
