@@ -25,9 +25,9 @@ struct File_dialog_record
     QString directory;
     QFileDialog::AcceptMode accept_mode = QFileDialog::AcceptOpen;
     QFileDialog::FileMode file_mode = QFileDialog::ExistingFile;
-    // steady_ms() just before the answer, which comes before anything the
-    // window does with it.
-    qint64 answered_ms = -1;
+    // steady_ms() when the dialog was destroyed: it lives on the stack of the
+    // operation that shows it, so what the window does next comes after.
+    qint64 destroyed_ms = -1;
 };
 
 // The file dialogs are QFileDialog widgets only with this attribute; a native
@@ -58,17 +58,17 @@ inline void answer_file_dialog(Modal_driver &driver, const QString &path,
             Modal_driver::close_window(dialog);
             return;
         }
+        if (record) {
+            QObject::connect(file_dialog, &QObject::destroyed,
+                             [record] { record->destroyed_ms = steady_ms(); });
+        }
         if (path.isEmpty()) {
-            if (record)
-                record->answered_ms = steady_ms();
             file_dialog->reject();
             return;
         }
         file_dialog->selectFile(path);
         // Saving over an existing file (a device among them) asks no question.
         file_dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        if (record)
-            record->answered_ms = steady_ms();
         // What the Save or Open button does (QFileDialog::accept is protected).
         static_cast<QDialog *>(file_dialog)->accept();
     });

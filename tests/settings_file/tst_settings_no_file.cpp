@@ -54,7 +54,7 @@ void Tst_settings_no_file::cancelled_load()
     const int before = f.simulator.command_count();
     File_dialog_record cancel_dialog;
     click_load(f, QString(), &cancel_dialog);
-    const qint64 cancelled_at = cancel_dialog.answered_ms;
+    const qint64 cancelled_at = cancel_dialog.destroyed_ms;
     // The custom names left for the load; the switch is read again instead.
     QCOMPARE(resolution_1->count(), 9);
     QVERIFY(f.wait_for_commands(before + query_set(model).size()));
@@ -75,7 +75,7 @@ void Tst_settings_no_file::cancelled_load()
     const int before_load = f.simulator.command_count();
     File_dialog_record load_dialog;
     click_load(f, path, &load_dialog);
-    const qint64 loaded_at = load_dialog.answered_ms;
+    const qint64 loaded_at = load_dialog.destroyed_ms;
     QVERIFY(loaded_at - cancelled_at < 1700);
     const QList<QByteArray> part_1 = base_part_1();
     const QList<QByteArray> part_2 = base_part_2();

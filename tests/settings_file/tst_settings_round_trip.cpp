@@ -274,9 +274,10 @@ void Tst_settings_round_trip::round_trip()
     QTest::qWait(100);
     const Timed_commands load = received_since(f.simulator, before_load);
     QCOMPARE(load.commands, part_1 + part_2);
-    // Part 1 runs inside the click, and the timer starts once it has run.
+    // Part 1 runs inside the click; the timer starts after it, once the
+    // operation that showed the file dialog has ended.
     QVERIFY(load.at_ms.at(part_1.size() - 1) - after_click < 500);
-    QVERIFY_DELAY("part 2 of the load", load.steady_ms.at(part_1.size()) - load_dialog.answered_ms, 2000);
+    QVERIFY_DELAY("part 2 of the load", load.steady_ms.at(part_1.size()) - load_dialog.destroyed_ms, 2000);
     QCOMPARE(f.driver.texts(), QStringList{applied_text});
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Information);
     QCOMPARE(display_mode_at_message, quor ? 0 : 1);
