@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTest>
 
@@ -176,12 +177,11 @@ inline int count_of(const QStringList &texts, const QString &text)
 }
 
 // The simulator's record from index on: commands without their carriage
-// returns and the simulator's time of each, also on the clock of steady_ms().
+// returns and the simulator's time of each.
 struct Timed_commands
 {
     QList<QByteArray> commands;
     QList<qint64> at_ms;
-    QList<qint64> steady_ms;
 };
 
 inline Timed_commands received_since(const Switch_simulator &simulator, int index)
@@ -194,12 +194,38 @@ inline Timed_commands received_since(const Switch_simulator &simulator, int inde
             command.chop(1);
         result.commands.append(command);
         result.at_ms.append(all.at(i).at_ms);
-        result.steady_ms.append(all.at(i).steady_ms);
     }
     return result;
 }
 
 inline const QString applied_text = QStringLiteral("Settings file applied");
+
+// When part 2 of a load began: its first line fills the USB control on the
+// GUI thread, while its commands reach the switch only after all of part 2
+// has run and the message box's event loop flushes the port.
+class Part_2_watch : public QObject
+{
+public:
+    explicit Part_2_watch(Window_fixture &f) : usb(f.find<QComboBox>("comboBox_USB_Control"))
+    {
+        connect(usb, &QComboBox::currentIndexChanged, this, [this] {
+            if (began_ms < 0)
+                began_ms = steady_ms();
+        });
+    }
+    // For a second run of the same lines: the control moved away without the
+    // window noticing, so that the run changes it again.
+    void watch_again()
+    {
+        began_ms = -1;
+        const QSignalBlocker blocker(usb);
+        usb->setCurrentIndex(usb->currentIndex() == 0 ? 1 : 0);
+    }
+    qint64 began_ms = -1;
+
+private:
+    QComboBox *usb;
+};
 
 // Waits until the load has shown "Settings file applied" applied_count
 // times and the switch has received total commands from index from on.

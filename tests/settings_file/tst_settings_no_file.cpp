@@ -74,25 +74,28 @@ void Tst_settings_no_file::cancelled_load()
     QVERIFY(write_file(path, lines_to_text(base_file_lines())));
     const int before_load = f.simulator.command_count();
     File_dialog_record load_dialog;
+    QVERIFY(steady_ms() - cancelled_at < 1700);
     click_load(f, path, &load_dialog);
     const qint64 loaded_at = load_dialog.destroyed_ms;
-    QVERIFY(loaded_at - cancelled_at < 1700);
+    Part_2_watch part_2_watch(f);
     const QList<QByteArray> part_1 = base_part_1();
     const QList<QByteArray> part_2 = base_part_2();
     if (model == "Nelo") {
         QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
         const Timed_commands load = received_since(f.simulator, before_load);
         QCOMPARE(load.commands, part_1 + part_2);
-        QVERIFY_DELAY("part 2 of the load", load.steady_ms.at(part_1.size()) - loaded_at, 2000);
+        QVERIFY_DELAY("part 2 of the load", part_2_watch.began_ms - loaded_at, 2000);
         QCOMPARE(f.driver.texts(), QStringList{applied_text});
     } else {
         // The cancelled load's timer runs part 2 of this file early, and this
         // load's timer runs it again.
+        QVERIFY(wait_until([&part_2_watch] { return part_2_watch.began_ms >= 0; }, 4000));
+        const qint64 early = part_2_watch.began_ms;
+        part_2_watch.watch_again();
         QVERIFY(wait_for_load(f, before_load, part_1.size() + 2 * part_2.size(), 2));
         const Timed_commands load = received_since(f.simulator, before_load);
         QCOMPARE(load.commands, part_1 + part_2 + part_2);
-        const qint64 early = load.steady_ms.at(part_1.size());
-        const qint64 late = load.steady_ms.at(part_1.size() + part_2.size());
+        const qint64 late = part_2_watch.began_ms;
         QVERIFY_DELAY("part 2 by the cancelled load's timer", early - cancelled_at, 2000);
         QVERIFY2(early - loaded_at < 1500, qPrintable(QString::number(early - loaded_at)));
         QVERIFY_DELAY("part 2 by this load's timer", late - loaded_at, 2000);

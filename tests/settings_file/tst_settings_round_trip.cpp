@@ -244,6 +244,7 @@ void Tst_settings_round_trip::round_trip()
     File_dialog_record load_dialog;
     click_load(f, path, &load_dialog);
     const qint64 after_click = f.simulator.elapsed_ms();
+    const Part_2_watch part_2_watch(f);
     QVERIFY(load_dialog.file_dialog);
     QCOMPARE(load_dialog.title, QStringLiteral("Select file"));
     QCOMPARE(load_dialog.name_filters, QStringList{QStringLiteral("Text files (*.txt)")});
@@ -277,7 +278,7 @@ void Tst_settings_round_trip::round_trip()
     // Part 1 runs inside the click; the timer starts after it, once the
     // operation that showed the file dialog has ended.
     QVERIFY(load.at_ms.at(part_1.size() - 1) - after_click < 500);
-    QVERIFY_DELAY("part 2 of the load", load.steady_ms.at(part_1.size()) - load_dialog.destroyed_ms, 2000);
+    QVERIFY_DELAY("part 2 of the load", part_2_watch.began_ms - load_dialog.destroyed_ms, 2000);
     QCOMPARE(f.driver.texts(), QStringList{applied_text});
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Information);
     QCOMPARE(display_mode_at_message, quor ? 0 : 1);
