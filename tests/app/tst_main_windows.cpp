@@ -10,6 +10,7 @@
 #include "app/yes_no_dialog.h"
 #include "network/change_setting_for_ketra_dialog.h"
 #include "tests/support/child_process.h"
+#include "tests/support/delay_check.h"
 #include "tests/support/probe_window.h"
 #include "tests/support/window_fixture.h"
 
@@ -286,8 +287,9 @@ void Tst_main_windows::refresh_is_locked_for_1700_ms()
     QCOMPARE(changes[2].second, false);
     QCOMPARE(changes[3].second, true);
     QVERIFY2(changes[0].first < 10, qPrintable(QString::number(changes[0].first)));
-    QVERIFY2(changes[2].first >= 50 && changes[2].first < 150, qPrintable(QString::number(changes[2].first)));
-    QVERIFY2(changes[3].first >= 1700 && changes[3].first < 1900, qPrintable(QString::number(changes[3].first)));
+    // The clock started before the click that arms both timers.
+    QVERIFY_DELAY("Refresh disabled again", changes[2].first, 50);
+    QVERIFY_DELAY("Refresh enabled again", changes[3].first, 1700);
 
     refresh->click();
     QVERIFY(f.wait_for_commands(6));
@@ -387,7 +389,10 @@ void Tst_main_windows::message_box()
         QAbstractButton *ok = nullptr;
     } seen;
     QTimer::singleShot(0, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box && modal)
+            modal->close();
         QVERIFY(box);
         seen = {box->windowTitle(), box->text(), box->font().family(), box->font().pointSize(),
                 int(box->icon()), box->isModal(), !box->windowIcon().isNull(), box->buttons(),

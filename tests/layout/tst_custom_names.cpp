@@ -3,6 +3,7 @@
 // the edit fields filled from a setting's label.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/delay_check.h"
 #include "tests/support/probe_window.h"
 
 #include <QComboBox>
@@ -98,6 +99,7 @@ void Tst_custom_names::quor_submit_clicked()
     f.find<QLineEdit>("lineEdit_Mouse_Movement_Y_2")->setText(QStringLiteral("250"));
 
     const int before = f.simulator.command_count();
+    const qint64 submitted_ms = steady_ms();
     f.find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings_2")->click();
     QVERIFY(f.driver.messages.isEmpty());
     for (int channel = 1; channel <= 4; ++channel)
@@ -109,9 +111,8 @@ void Tst_custom_names::quor_submit_clicked()
     QVERIFY(f.wait_for_commands(before + 5, 3000));
     QTest::qWait(150);
     QCOMPARE(f.commands().mid(before), QList<QByteArray>{"//MM C2 150 250 Zoom "} + query_set("Quor"));
-    const QList<Switch_simulator::Received> received = f.simulator.received();
-    const qint64 delay = received.at(before + 1).at_ms - received.at(before).at_ms;
-    QVERIFY2(delay >= 750 && delay < 1300, qPrintable(QString::number(delay)));
+    QVERIFY_DELAY("custom setting refresh", f.simulator.received().at(before + 1).steady_ms - submitted_ms,
+                  800);
 }
 
 void Tst_custom_names::submit_renames_its_own_item_data()

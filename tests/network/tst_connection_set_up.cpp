@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "tests/network/ketra_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/delay_check.h"
 #include "tests/support/find_widget.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/switch_simulator.h"
@@ -177,13 +178,17 @@ void Tst_connection_set_up::tcp_ip_refused_then_accepted_login()
 
     // A factory reset is followed by the query set 1350 ms later on the network link.
     const int before = int(rig.switch_commands().size());
-    rig.driver.click_next(QStringLiteral("pushButton_OK"));
+    qint64 confirmed_ms = -1;
+    rig.driver.on_next_dialog([&confirmed_ms](QWidget *dialog) {
+        // The refresh is armed once the dialog has its answer.
+        confirmed_ms = steady_ms();
+        Modal_driver::click(dialog, QStringLiteral("pushButton_OK"));
+    });
     rig.find<QPushButton>("pushButton_Factory_Reset")->click();
     QVERIFY(wait_until([&rig, before] { return rig.switch_commands().size() >= before + 4; }, 3000));
     const QList<Switch_simulator::Received> received = rig.switch_simulator.received();
     QCOMPARE(rig.switch_commands().mid(before), QList<QByteArray>{"//F"} + vasq_query_set);
-    const qint64 delay = received.at(before + 1).at_ms - received.at(before).at_ms;
-    QVERIFY2(delay >= 1300 && delay < 1900, qPrintable(QString::number(delay)));
+    QVERIFY_DELAY("factory reset refresh", received.at(before + 1).steady_ms - confirmed_ms, 1350);
 
     // Off closes the socket: the indicator turns red and the controls go.
     QTest::qWait(300);

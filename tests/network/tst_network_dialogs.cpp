@@ -11,6 +11,7 @@
 #include "network/select_hardware_dialog.h"
 #include "tests/network/ketra_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/delay_check.h"
 #include "tests/support/find_widget.h"
 #include "tests/support/modal_driver.h"
 
@@ -54,11 +55,7 @@ QList<Ketra_module_simulator::Packet> packets_like(const Ketra_module_simulator 
 
 const QByteArray discovery = QByteArray::fromHex("ff010102");
 const QByteArray setup = QByteArray::fromHex("ff5605");
-
-QString within(qint64 value, qint64 low, qint64 high)
-{
-    return QStringLiteral("%1 ms, expected %2 to %3").arg(value).arg(low).arg(high);
-}
+const QByteArray command_1304 = QByteArray::fromHex("ff1304");
 
 // A click as the window system delivers it, through the button's window,
 // where Qt's modal blocking applies (QAbstractButton::click() skips it).
@@ -68,9 +65,6 @@ void click_through_the_window(QWidget *button)
     QVERIFY(window);
     QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(button->window(), button->rect().center()));
 }
-
-#define QVERIFY_BETWEEN(value, low, high)                                                   \
-    QVERIFY2((value) >= (low) && (value) <= (high), qPrintable(within((value), (low), (high))))
 
 } // namespace
 
@@ -332,7 +326,7 @@ void Tst_network_dialogs::apply_IP_refusals()
     QCOMPARE(simulator->module(0).address, QStringLiteral("127.0.0.2"));
     if (!searched) {
         // At once: after the 50 ms and without a discovery of 1.5 s.
-        QVERIFY_BETWEEN(driver->find(apply_error)->shown_ms - clicked, 50, 600);
+        QVERIFY_DELAY("refusal", driver->find(apply_error)->shown_ms - clicked, 50);
     }
 
     // The controls come back; the wait box stays until its Ok.
@@ -407,18 +401,25 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
 
     const QList<Ketra_module_simulator::Packet> discoveries = packets_like(*simulator, discovery);
     const QList<Ketra_module_simulator::Packet> setups = packets_like(*simulator, setup);
+    const QList<Ketra_module_simulator::Packet> commands_1304 = packets_like(*simulator, command_1304);
     QCOMPARE(setups.size(), 1);
+    QCOMPARE(commands_1304.size(), 1);
     QVERIFY(discoveries.size() >= 2);
+    // Send times, which the simulator thread's scheduling cannot move.
+    QVERIFY(discoveries.at(0).sent_ms >= 0 && discoveries.at(1).sent_ms >= 0);
+    QVERIFY(commands_1304.at(0).sent_ms >= 0);
     // 50 ms from the click to the apply, which begins with a discovery.
-    QVERIFY_BETWEEN(discoveries.at(0).at_ms - clicked, 50, 300);
-    // The search after the change: 3500 ms (static) or 6000 ms (DHCP) after the setup.
-    QVERIFY_BETWEEN(discoveries.at(1).at_ms - setups.at(0).at_ms, delay_ms, delay_ms + 400);
+    QVERIFY_DELAY("apply", discoveries.at(0).sent_ms - clicked, 50);
+    // The setup and the 1304 packet go out right before the wait is armed,
+    // the search's discovery right after it ends.
+    QVERIFY_DELAY("search after the change", discoveries.at(1).sent_ms - commands_1304.at(0).sent_ms,
+                  delay_ms);
 
     // Open through the wait and the blocking search, then closed before the success message.
     wait_box = driver->find(wait_text);
     QVERIFY(wait_box->hidden_ms >= 0);
     // The search (1.5 s) and the settings read anew (2 s) block before it closes.
-    QVERIFY_BETWEEN(wait_box->hidden_ms - discoveries.at(1).at_ms, 3500, 4500);
+    QVERIFY_DELAY("wait box closed", wait_box->hidden_ms - discoveries.at(1).sent_ms, 3500);
     QVERIFY(driver->find(success_text)->shown_ms >= wait_box->hidden_ms);
     QCOMPARE(driver->texts(), (QStringList{wait_text, success_text}));
     QCOMPARE(dialog.get_Ketra_IP(), new_address);

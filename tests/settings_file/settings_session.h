@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTest>
 
@@ -25,6 +26,9 @@ struct File_dialog_record
     QString directory;
     QFileDialog::AcceptMode accept_mode = QFileDialog::AcceptOpen;
     QFileDialog::FileMode file_mode = QFileDialog::ExistingFile;
+    // steady_ms() when the dialog was destroyed: it lives on the stack of the
+    // operation that shows it, so what the window does next comes after.
+    qint64 destroyed_ms = -1;
 };
 
 // The file dialogs are QFileDialog widgets only with this attribute; a native
@@ -54,6 +58,10 @@ inline void answer_file_dialog(Modal_driver &driver, const QString &path,
         if (!file_dialog) {
             Modal_driver::close_window(dialog);
             return;
+        }
+        if (record) {
+            QObject::connect(file_dialog, &QObject::destroyed,
+                             [record] { record->destroyed_ms = steady_ms(); });
         }
         if (path.isEmpty()) {
             file_dialog->reject();
@@ -191,6 +199,33 @@ inline Timed_commands received_since(const Switch_simulator &simulator, int inde
 }
 
 inline const QString applied_text = QStringLiteral("Settings file applied");
+
+// When part 2 of a load began: its first line fills the USB control on the
+// GUI thread, while its commands reach the switch only after all of part 2
+// has run and the message box's event loop flushes the port.
+class Part_2_watch : public QObject
+{
+public:
+    explicit Part_2_watch(Window_fixture &f) : usb(f.find<QComboBox>("comboBox_USB_Control"))
+    {
+        connect(usb, &QComboBox::currentIndexChanged, this, [this] {
+            if (began_ms < 0)
+                began_ms = steady_ms();
+        });
+    }
+    // For a second run of the same lines: the control moved away without the
+    // window noticing, so that the run changes it again.
+    void watch_again()
+    {
+        began_ms = -1;
+        const QSignalBlocker blocker(usb);
+        usb->setCurrentIndex(usb->currentIndex() == 0 ? 1 : 0);
+    }
+    qint64 began_ms = -1;
+
+private:
+    QComboBox *usb;
+};
 
 // Waits until the load has shown "Settings file applied" applied_count
 // times and the switch has received total commands from index from on.

@@ -3,6 +3,7 @@
 // and Quor windows' 2000 ms timer still runs.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/delay_check.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -51,8 +52,9 @@ void Tst_settings_no_file::cancelled_load()
     QCOMPARE(resolution_1->count(), 13);
 
     const int before = f.simulator.command_count();
-    const qint64 cancelled_at = f.simulator.elapsed_ms();
-    click_load(f, QString());
+    File_dialog_record cancel_dialog;
+    click_load(f, QString(), &cancel_dialog);
+    const qint64 cancelled_at = cancel_dialog.destroyed_ms;
     // The custom names left for the load; the switch is read again instead.
     QCOMPARE(resolution_1->count(), 9);
     QVERIFY(f.wait_for_commands(before + query_set(model).size()));
@@ -62,7 +64,7 @@ void Tst_settings_no_file::cancelled_load()
 
     if (!load_within_2000_ms) {
         // Past the Vasq and Quor windows' timer, which finds nothing loaded.
-        QVERIFY(wait_until([&] { return f.simulator.elapsed_ms() >= cancelled_at + 2400; }, 4000));
+        QVERIFY(wait_until([&] { return steady_ms() >= cancelled_at + 2400; }, 4000));
         QCOMPARE(received_since(f.simulator, before).commands, query_set(model));
         QVERIFY(f.driver.messages.isEmpty());
         return;
@@ -71,28 +73,32 @@ void Tst_settings_no_file::cancelled_load()
     const QString path = folder.filePath(QStringLiteral("after_cancel.txt"));
     QVERIFY(write_file(path, lines_to_text(base_file_lines())));
     const int before_load = f.simulator.command_count();
-    const qint64 loaded_at = f.simulator.elapsed_ms();
-    QVERIFY(loaded_at - cancelled_at < 1700);
-    click_load(f, path);
+    File_dialog_record load_dialog;
+    QVERIFY(steady_ms() - cancelled_at < 1700);
+    click_load(f, path, &load_dialog);
+    const qint64 loaded_at = load_dialog.destroyed_ms;
+    Part_2_watch part_2_watch(f);
     const QList<QByteArray> part_1 = base_part_1();
     const QList<QByteArray> part_2 = base_part_2();
     if (model == "Nelo") {
         QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
         const Timed_commands load = received_since(f.simulator, before_load);
         QCOMPARE(load.commands, part_1 + part_2);
-        QVERIFY(load.at_ms.at(part_1.size()) - loaded_at >= 1900);
+        QVERIFY_DELAY("part 2 of the load", part_2_watch.began_ms - loaded_at, 2000);
         QCOMPARE(f.driver.texts(), QStringList{applied_text});
     } else {
         // The cancelled load's timer runs part 2 of this file early, and this
         // load's timer runs it again.
+        QVERIFY(wait_until([&part_2_watch] { return part_2_watch.began_ms >= 0; }, 4000));
+        const qint64 early = part_2_watch.began_ms;
+        part_2_watch.watch_again();
         QVERIFY(wait_for_load(f, before_load, part_1.size() + 2 * part_2.size(), 2));
         const Timed_commands load = received_since(f.simulator, before_load);
         QCOMPARE(load.commands, part_1 + part_2 + part_2);
-        const qint64 early = load.at_ms.at(part_1.size());
-        const qint64 late = load.at_ms.at(part_1.size() + part_2.size());
-        QVERIFY2(early - cancelled_at >= 1900 && early - loaded_at < 1500,
-                 qPrintable(QString::number(early - cancelled_at)));
-        QVERIFY(late - loaded_at >= 1900);
+        const qint64 late = part_2_watch.began_ms;
+        QVERIFY_DELAY("part 2 by the cancelled load's timer", early - cancelled_at, 2000);
+        QVERIFY2(early - loaded_at < 1500, qPrintable(QString::number(early - loaded_at)));
+        QVERIFY_DELAY("part 2 by this load's timer", late - loaded_at, 2000);
         QCOMPARE(f.driver.texts(), (QStringList{applied_text, applied_text}));
     }
 }

@@ -3,6 +3,7 @@
 // same switch, in two parts 2000 ms apart; files that cannot be written.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/delay_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,9 +242,9 @@ void Tst_settings_round_trip::round_trip()
     f.driver.messages.clear();
     const int before_load = f.simulator.command_count();
     File_dialog_record load_dialog;
-    const qint64 before_click = f.simulator.elapsed_ms();
     click_load(f, path, &load_dialog);
     const qint64 after_click = f.simulator.elapsed_ms();
+    const Part_2_watch part_2_watch(f);
     QVERIFY(load_dialog.file_dialog);
     QCOMPARE(load_dialog.title, QStringLiteral("Select file"));
     QCOMPARE(load_dialog.name_filters, QStringList{QStringLiteral("Text files (*.txt)")});
@@ -274,12 +275,10 @@ void Tst_settings_round_trip::round_trip()
     QTest::qWait(100);
     const Timed_commands load = received_since(f.simulator, before_load);
     QCOMPARE(load.commands, part_1 + part_2);
-    // The timer starts once part 1 has run inside the click. A 2000 ms
-    // single shot is a coarse Qt timer, which may fire up to 5% early.
+    // Part 1 runs inside the click; the timer starts after it, once the
+    // operation that showed the file dialog has ended.
     QVERIFY(load.at_ms.at(part_1.size() - 1) - after_click < 500);
-    const qint64 part_2_at = load.at_ms.at(part_1.size());
-    QVERIFY2(part_2_at - before_click >= 1900 && part_2_at - after_click <= 2500,
-             qPrintable(QString::number(part_2_at - after_click)));
+    QVERIFY_DELAY("part 2 of the load", part_2_watch.began_ms - load_dialog.destroyed_ms, 2000);
     QCOMPARE(f.driver.texts(), QStringList{applied_text});
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Information);
     QCOMPARE(display_mode_at_message, quor ? 0 : 1);

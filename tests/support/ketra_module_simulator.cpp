@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +77,19 @@ char sum_after_first(const QByteArray &bytes)
     for (qsizetype i = 1; i < bytes.size(); ++i)
         sum += static_cast<unsigned char>(bytes.at(i));
     return char(sum % 256);
+}
+
+// The kernel's receive stamp is on the realtime clock. Only its age, a
+// difference on that clock, is taken over to the steady clock.
+qint64 steady_ms_of(const timespec &stamp)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const Clock::time_point steady_now = Clock::now();
+    const std::chrono::nanoseconds age = std::chrono::seconds(now.tv_sec - stamp.tv_sec)
+                                         + std::chrono::nanoseconds(now.tv_nsec - stamp.tv_nsec);
+    return std::chrono::duration_cast<std::chrono::milliseconds>((steady_now - age).time_since_epoch())
+        .count();
 }
 
 bool checksum_holds(const QByteArray &packet)
@@ -158,7 +172,8 @@ struct Ketra_module_simulator::Impl
     std::vector<Outgoing> outgoing;  // the thread's own
 
     void run();
-    void handle(const QByteArray &bytes, const sockaddr_in &from, std::vector<Change> &changes);
+    void handle(const QByteArray &bytes, const sockaddr_in &from, qint64 sent_ms,
+                std::vector<Change> &changes);
     void answer_discovery(const sockaddr_in &from);
     void answer_short_command(const QByteArray &bytes, const sockaddr_in &from);
     void keep_setup(const QByteArray &bytes);
@@ -217,6 +232,11 @@ bool Ketra_module_simulator::start(QString *error, int wait_ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     bool ok = d->listen_fd >= 0;
+    const int on = 1;
+    if (ok && ::setsockopt(d->listen_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
+        reason = QStringLiteral("SO_TIMESTAMPNS: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
     for (Impl::Live_module &live : d->modules) {
         if (!ok)
             break;
@@ -321,12 +341,28 @@ void Ketra_module_simulator::Impl::run()
         if (fds[1].revents & POLLIN) {
             for (;;) {
                 sockaddr_in from{};
-                socklen_t from_size = sizeof from;
-                const ssize_t size = ::recvfrom(listen_fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                                reinterpret_cast<sockaddr *>(&from), &from_size);
+                iovec data{buffer.data(), buffer.size()};
+                alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+                msghdr message{};
+                message.msg_name = &from;
+                message.msg_namelen = sizeof from;
+                message.msg_iov = &data;
+                message.msg_iovlen = 1;
+                message.msg_control = control;
+                message.msg_controllen = sizeof control;
+                const ssize_t size = ::recvmsg(listen_fd, &message, MSG_DONTWAIT);
                 if (size < 0)
                     break;
-                handle(QByteArray(buffer.data(), size), from, changes);
+                qint64 sent_ms = -1;
+                for (cmsghdr *header = CMSG_FIRSTHDR(&message); header;
+                     header = CMSG_NXTHDR(&message, header)) {
+                    if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+                        timespec stamp{};
+                        std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+                        sent_ms = steady_ms_of(stamp);
+                    }
+                }
+                handle(QByteArray(buffer.data(), size), from, sent_ms, changes);
             }
         }
         send_due();
@@ -345,12 +381,12 @@ void Ketra_module_simulator::Impl::run()
 }
 
 void Ketra_module_simulator::Impl::handle(const QByteArray &bytes, const sockaddr_in &from,
-                                          std::vector<Change> &changes)
+                                          qint64 sent_ms, std::vector<Change> &changes)
 {
     std::lock_guard<std::mutex> lock(mutex);
     char sender[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
-    packets.append({bytes, QString::fromLatin1(sender), ntohs(from.sin_port), now_ms()});
+    packets.append({bytes, QString::fromLatin1(sender), ntohs(from.sin_port), now_ms(), sent_ms});
     recorded.notify_all();
 
     if (bytes == QByteArray::fromHex("ff010102")) {

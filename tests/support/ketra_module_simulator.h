@@ -75,7 +75,11 @@ public:
         QByteArray bytes;
         QString sender_address;
         quint16 sender_port;
-        qint64 at_ms = 0; // when it arrived, on the clock of now_ms()
+        qint64 at_ms = 0; // when this thread read it, on the clock of now_ms()
+        // When it was sent, on the same clock: the kernel stamps a datagram as
+        // it reaches the socket, which on loopback is within the sender's
+        // call, however late this thread runs. -1 when the kernel gave none.
+        qint64 sent_ms = -1;
     };
 
     // Monotonic milliseconds, the clock of Packet::at_ms.

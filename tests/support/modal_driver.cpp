@@ -105,10 +105,38 @@ void Modal_driver::handle(QPointer<QWidget> widget, qint64 shown_ms)
     if (!widget->isModal())
         return;
     ++dialogs_seen;
-    if (actions.isEmpty())
+    if (QTest::currentTestFailed()) {
+        give_up(widget.data());
         return;
+    }
+    if (actions.isEmpty()) {
+        const QString message = QStringLiteral("Modal_driver: no action queued for the dialog %1 \"%2\"")
+                                    .arg(QLatin1String(widget->metaObject()->className()),
+                                         widget->windowTitle());
+        // A child scenario runs outside any test function.
+        if (QTest::currentTestFunction())
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+        else
+            qWarning("%s", qPrintable(message));
+        give_up(widget.data());
+        return;
+    }
     Action action = actions.takeFirst();
     action(widget.data());
+    if (QTest::currentTestFailed() && widget)
+        give_up(widget.data());
+}
+
+void Modal_driver::give_up(QWidget *dialog)
+{
+    // The rest of the queue belongs to the dialogs of a run that has ended.
+    actions.clear();
+    if (!dialog->isVisible())
+        return;
+    close_window(dialog);
+    // A dialog that refuses the close event still ends its exec() when hidden.
+    if (dialog->isVisible())
+        dialog->hide();
 }
 
 std::optional<Modal_driver::Message> Modal_driver::find(const QString &text) const
@@ -131,7 +159,7 @@ bool wait_until(const std::function<bool()> &predicate, int timeout_ms)
 {
     QDeadlineTimer deadline(timeout_ms);
     while (!predicate()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || QTest::currentTestFailed())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QTest::qWait(5);

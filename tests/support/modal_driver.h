@@ -16,6 +16,11 @@ class QWidget;
 // with exec(). Every modal message box is recorded and answered with Ok; every
 // other modal dialog is handed to the next queued action (in the order queued).
 // Non-modal message boxes are recorded and left open.
+//
+// A check that fails inside an action returns from the action only, so the
+// driver then closes the dialog itself, and every dialog that opens after it
+// while the test has failed: exec() returns and the suite goes on. A modal
+// dialog with no action queued fails the test and is closed.
 class Modal_driver : public QObject
 {
     Q_OBJECT
@@ -68,11 +73,13 @@ protected:
 
 private:
     void handle(QPointer<QWidget> widget, qint64 shown_ms);
+    void give_up(QWidget *dialog);
     QList<Action> actions;
 };
 
 // Monotonic milliseconds of std::chrono::steady_clock.
 qint64 steady_ms();
 
-// Spins the event loop until the predicate holds or the time is up.
+// Spins the event loop until the predicate holds or the time is up; false at
+// once when the current test has failed already.
 bool wait_until(const std::function<bool()> &predicate, int timeout_ms = 5000);

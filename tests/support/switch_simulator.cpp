@@ -349,7 +349,8 @@ Switch_simulator::Impl::take_script(const QByteArray &command, Script_entry *onc
 void Switch_simulator::Impl::take_command(int link, const sockaddr_in &peer,
                                           const QByteArray &bytes, Clock::time_point now)
 {
-    received.append({link, bytes, ms_since_start(now)});
+    received.append({link, bytes, ms_since_start(now),
+                     std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()});
     if (dead || !bytes.endsWith('\r'))
         return;
     const QByteArray command = bytes.chopped(1);

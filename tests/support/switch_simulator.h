@@ -88,6 +88,7 @@ public:
         int link;
         QByteArray bytes; // as received, carriage return included
         qint64 at_ms;     // on the clock of elapsed_ms()
+        qint64 steady_ms = 0; // the same moment on the clock of steady_ms() (modal_driver.h)
         // Link and bytes only, so tests can compare lists without the times.
         bool operator==(const Received &other) const
         {

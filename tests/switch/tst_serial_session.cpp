@@ -1,6 +1,7 @@
 // End to end over the serial link: the window against the switch simulator
 // on a pseudo-terminal.
 
+#include "tests/support/delay_check.h"
 #include "tests/support/probe_window.h"
 #include "tests/support/window_fixture.h"
 
@@ -83,6 +84,7 @@ private slots:
     void quor_query_set_ends_with_audio_query();
     void parse_waits_1000_ms_data();
     void parse_waits_1000_ms();
+    void parse_and_layout_re_read_timers();
     void slot_commands_from_the_other_state_data();
     void slot_commands_from_the_other_state();
     void usb_key_with_or_without_colon_data();
@@ -236,10 +238,16 @@ void Tst_serial_session::factory_reset()
     QFETCH(QString, answer);
     start();
     const int before = f->simulator.command_count();
-    if (answer == "close")
+    qint64 answered_ms = -1;
+    if (answer == "close") {
         f->driver.close_next();
-    else
-        f->driver.click_next(answer);
+    } else {
+        f->driver.on_next_dialog([answer, &answered_ms](QWidget *dialog) {
+            // The refresh is armed once the dialog has its answer.
+            answered_ms = steady_ms();
+            Modal_driver::click(dialog, answer);
+        });
+    }
     f->find<QPushButton>("pushButton_Factory_Reset")->click();
     if (answer != "pushButton_OK") {
         QTest::qWait(300);
@@ -247,12 +255,10 @@ void Tst_serial_session::factory_reset()
         return;
     }
     QVERIFY(received_after(*f, before, {"//F"}));
-    const qint64 reset_at = f->simulator.received().last().at_ms;
     // The serial link waits 2500 ms before reading the switch again.
     QVERIFY(f->wait_for_commands(before + 4, 4000));
-    const qint64 query_at = f->simulator.received().at(before + 1).at_ms;
-    QVERIFY2(query_at - reset_at >= 2200 && query_at - reset_at < 3200,
-             qPrintable(QString::number(query_at - reset_at)));
+    const qint64 query_at = f->simulator.received().at(before + 1).steady_ms;
+    QVERIFY_DELAY("factory reset refresh", query_at - answered_ms, 2500);
     QCOMPARE(f->commands().mid(before + 1), query_set());
 }
 
@@ -407,6 +413,7 @@ void Tst_serial_session::custom_setting_submit_and_refresh()
     f->find<QLineEdit>("lineEdit_Mouse_Movement_X")->setText(QStringLiteral("120"));
     f->find<QLineEdit>("lineEdit_Mouse_Movement_Y")->setText(QStringLiteral("45"));
     const int before = f->simulator.command_count();
+    const qint64 submitted_ms = steady_ms();
     f->find<QPushButton>("pushButton_Submit_Custom_Mouse_Movement_Settings")->click();
     QVERIFY(f->driver.messages.isEmpty());
     // The name items follow the typed name at once.
@@ -417,11 +424,9 @@ void Tst_serial_session::custom_setting_submit_and_refresh()
                  QStringLiteral("Quick"));
     QVERIFY(f->wait_for_commands(before + 1));
     QCOMPARE(f->simulator.received().at(before).bytes, QByteArray("//MM C3 120 45 Quick \r"));
-    const qint64 submit_at = f->simulator.received().at(before).at_ms;
     QVERIFY(received_after(*f, before, QList<QByteArray>{"//MM C3 120 45 Quick "} + query_set(), 3000));
-    const qint64 refresh_at = f->simulator.received().at(before + 1).at_ms;
-    QVERIFY2(refresh_at - submit_at >= 750 && refresh_at - submit_at < 1300,
-             qPrintable(QString::number(refresh_at - submit_at)));
+    const qint64 refresh_at = f->simulator.received().at(before + 1).steady_ms;
+    QVERIFY_DELAY("custom setting refresh", refresh_at - submitted_ms, 800);
     // The switch's record replaces the typed name.
     auto *labels = f->find<QLabel>("label_Custom_3");
     QVERIFY(wait_until([labels] { return labels->text() == QStringLiteral("120 045 Quick"); }, 3000));
@@ -661,6 +666,55 @@ void Tst_serial_session::parse_waits_1000_ms()
         QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Channel 1"));
     }
+}
+
+void Tst_serial_session::parse_and_layout_re_read_timers()
+{
+    // The receive step run on the GUI thread: the clock is read before the
+    // chunk that arms each timer and when the timer's slot changes the pages.
+    Modal_driver driver;
+    Switch_simulator answers;
+    Switch_simulator::State state;
+    state.cells = {5, 6, 7, 8};
+    answers.set_state(state);
+    Probe_window window;
+    auto *resolution = find_widget<QComboBox>(&window, "comboBox_mouse_movement_resolution_setting_1");
+    auto *table = find_widget<QTableWidget>(&window, "tableWidget");
+    qint64 parsed_ms = -1;
+    connect(resolution->model(), &QAbstractItemModel::rowsInserted, &window, [&parsed_ms] {
+        if (parsed_ms < 0)
+            parsed_ms = steady_ms();
+    });
+
+    // The parse appends the custom names that the refresh took away.
+    window.refresh_UI();
+    QCOMPARE(resolution->count(), 9);
+    const qint64 answers_ms = steady_ms();
+    window.take_serial_chunk(answers.default_answer("//rl") + answers.default_answer("//??")
+                             + answers.default_answer("//BP"));
+    QCOMPARE(resolution->count(), 9);
+    QVERIFY(wait_until([&parsed_ms] { return parsed_ms >= 0; }, 2000));
+    QVERIFY_DELAY("parse of the answers", parsed_ms - answers_ms, 1000);
+    QCOMPARE(resolution->count(), 13);
+    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Channel 1"));
+
+    // The notice and, in a later chunk, the layout it asks for.
+    state.cells = {9, 10, 11, 12};
+    answers.set_state(state);
+    QTest::qWait(100);
+    qint64 decoded_ms = -1;
+    connect(table->model(), &QAbstractItemModel::dataChanged, &window, [&decoded_ms] {
+        if (decoded_ms < 0)
+            decoded_ms = steady_ms();
+    });
+    const qint64 notice_ms = steady_ms();
+    window.take_serial_chunk("Saving horizontal dimension as 4\n");
+    window.take_serial_chunk(answers.default_answer("//BP"));
+    QVERIFY(wait_until([&decoded_ms] { return decoded_ms >= 0; }, 2000));
+    QVERIFY_DELAY("layout read again", decoded_ms - notice_ms, 1000);
+    QVERIFY(wait_until([table] { return table->item(2, 0) != nullptr; }, 500));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Channel 1"));
+    QCOMPARE(driver.texts(), QStringList());
 }
 
 void Tst_serial_session::slot_commands_from_the_other_state_data()

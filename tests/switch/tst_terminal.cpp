@@ -1,6 +1,8 @@
 // The terminal shows what the switch sends, chunk after chunk, as if its
 // whole text were re-set with every chunk.
 
+#include "tests/support/delay_check.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/probe_window.h"
 
 #include <QRandomGenerator>
@@ -14,6 +16,7 @@ private slots:
     void same_text_as_a_full_reset_data();
     void same_text_as_a_full_reset();
     void random_chunks_give_the_same_text();
+    void cursor_back_at_the_end_100_ms_later();
 
 private:
     static void check(const QList<QByteArray> &chunks);
@@ -67,6 +70,27 @@ void Tst_terminal::random_chunks_give_the_same_text()
         chunks.append(chunk);
     }
     check(chunks);
+}
+
+void Tst_terminal::cursor_back_at_the_end_100_ms_later()
+{
+    Modal_driver driver;
+    Probe_window window;
+    auto *terminal = window.findChild<QTextEdit *>(QStringLiteral("textEdit_Main_Terminal"));
+    bool watching = false;
+    qint64 at_end_ms = -1;
+    connect(terminal, &QTextEdit::cursorPositionChanged, &window, [&] {
+        if (watching && at_end_ms < 0 && terminal->textCursor().atEnd())
+            at_end_ms = steady_ms();
+    });
+    const qint64 appended_ms = steady_ms();
+    window.take_serial_chunk("KM Cursor Rolling: Enabled\n");
+    QVERIFY(terminal->textCursor().atEnd());
+    // The user puts the cursor elsewhere; the timer brings it back.
+    terminal->moveCursor(QTextCursor::Start);
+    watching = true;
+    QVERIFY(wait_until([&at_end_ms] { return at_end_ms >= 0; }, 1000));
+    QVERIFY_DELAY("cursor back at the end", at_end_ms - appended_ms, 100);
 }
 
 QTEST_MAIN(Tst_terminal)

@@ -6,6 +6,7 @@
 #include "app/brisalon_korvane_quor.h"
 #include "app/brisalon_korvane_vasq.h"
 #include "tests/support/child_process.h"
+#include "tests/support/delay_check.h"
 #include "tests/support/find_widget.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/switch_simulator.h"
@@ -408,10 +409,12 @@ void Tst_udp_session::link_wait_and_check_timings_data()
     QTest::addColumn<int>("earliest_ms");
     QTest::addColumn<int>("latest_ms");
     // A socket that cannot connect fails at once; the wait ends within 3000 ms.
-    QTest::newRow("no connection") << "no-connection" << QByteArray(" |No connection") << 0 << 3300;
+    QTest::newRow("no connection") << "no-connection" << QByteArray(" |No connection") << 0
+                                   << int(3000 + delay_slack_ms);
+    // The clock starts before the click that arms the check.
     QTest::newRow("link never confirmed")
         << "never-confirmed" << QByteArray(" |Check if the device is on the same network as the PC")
-        << 7000 << 7400;
+        << 7000 << int(7000 + delay_slack_ms);
 }
 
 void Tst_udp_session::link_wait_and_check_timings()
@@ -423,7 +426,8 @@ void Tst_udp_session::link_wait_and_check_timings()
     const Child_result result = run_child(scenario, child_environment({}));
     QCOMPARE(result.exit_code, 1);
     const qint64 at = message_time(result.output, message);
-    qInfo("%s after %lld ms", message.constData(), static_cast<long long>(at));
+    qInfo("%s after %lld ms (%d to %d)", message.constData(), static_cast<long long>(at), earliest_ms,
+          latest_ms);
     QVERIFY2(at >= earliest_ms && at <= latest_ms,
              qPrintable(QString::number(at) + "\n" + QString::fromUtf8(result.output)));
 }
