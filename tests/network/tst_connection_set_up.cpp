@@ -25,6 +25,17 @@ using namespace ketra_fixture;
 
 namespace {
 
+// The last setup packet the modules received; empty when none came.
+QByteArray last_setup_packet(const Ketra_module_simulator &modules)
+{
+    QByteArray setup;
+    for (const QByteArray &packet : packet_bytes(modules)) {
+        if (packet.startsWith(QByteArray::fromHex("ff5605")))
+            setup = packet;
+    }
+    return setup;
+}
+
 // A module and the switch behind it on loopback.
 struct Rig
 {
@@ -395,11 +406,7 @@ void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings()
     admin->click();
     QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
     QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
-    QByteArray setup;
-    for (const QByteArray &packet : packet_bytes(*rig.modules)) {
-        if (packet.startsWith(QByteArray::fromHex("ff5605")))
-            setup = packet;
-    }
+    const QByteArray setup = last_setup_packet(*rig.modules);
     QCOMPARE(setup.size(), 89);
     // Static as read at the login, the module's own address, gateway and mask.
     QCOMPARE(setup.mid(24, 1).toHex(), QByteArray("80"));
@@ -470,11 +477,7 @@ void Tst_connection_set_up::admin_packet_after_a_successful_apply_IP()
     QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
     // Found at its new address, the module takes the change.
     QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
-    QByteArray setup;
-    for (const QByteArray &packet : packet_bytes(*rig.modules)) {
-        if (packet.startsWith(QByteArray::fromHex("ff5605")))
-            setup = packet;
-    }
+    const QByteArray setup = last_setup_packet(*rig.modules);
     QCOMPARE(setup.size(), 89);
     // The allocation and addresses applied, not those read at the login.
     QCOMPARE(setup.mid(24, 1).toHex(), allocation);
