@@ -2,6 +2,7 @@
 // on a pseudo-terminal.
 
 #include "tests/support/delay_check.h"
+#include "tests/support/child_process.h"
 #include "tests/support/probe_window.h"
 #include "tests/support/window_fixture.h"
 
@@ -56,6 +57,7 @@ class Tst_serial_session : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
 
     void nelo_start_fills_the_pages();
     void combo_change_sends_its_command_data();
@@ -107,6 +109,12 @@ private:
 };
 
 void Tst_serial_session::init()
+{
+    f.reset();
+}
+
+// The window goes before the application does.
+void Tst_serial_session::cleanup()
 {
     f.reset();
 }
@@ -1047,5 +1055,10 @@ void Tst_serial_session::notice_during_a_layout_re_read()
     QCOMPARE(km->currentIndex(), 1);
 }
 
-QTEST_MAIN(Tst_serial_session)
+int main(int argc, char **argv)
+{
+    Tst_serial_session test;
+    // CTest runs the suite in two parts side by side ("--all-but").
+    return child_or_test_main(argc, argv, test, {});
+}
 #include "tst_serial_session.moc"
