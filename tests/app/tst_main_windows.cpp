@@ -173,6 +173,7 @@ void Tst_main_windows::model_choice_creates_its_window()
     QCOMPARE(window->windowTitle(), QStringLiteral("Brisalon"));
     QCOMPARE(window->minimumSize(), QSize(1305, 693));
     QCOMPARE(window->maximumSize(), QSize(1305, 693));
+    QCOMPARE(window->focusPolicy(), Qt::StrongFocus);
     QVERIFY(!window->windowIcon().isNull());
     QCOMPARE(f.find<QStackedWidget>("stackedWidget")->currentIndex(), 0);
     QCOMPARE(f.find<QPushButton>("ConfigurationBtn")->styleSheet(), pressed_style);
