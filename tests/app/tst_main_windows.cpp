@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -129,6 +131,8 @@ private slots:
     void window_icon_is_the_logo_data();
     void window_icon_is_the_logo();
     void start_up_sets_the_default_font();
+    void windows_fonts_have_stand_ins_data();
+    void windows_fonts_have_stand_ins();
     void log_that_cannot_be_opened();
     void destructor_releases_the_serial_port_data();
     void destructor_releases_the_serial_port();
@@ -533,6 +537,28 @@ void Tst_main_windows::start_up_sets_the_default_font()
     // Segoe UI 9 pt, the Windows default, stands in on every platform.
     QCOMPARE(font.family(), QStringLiteral("Segoe UI"));
     QCOMPARE(font.pointSize(), 9);
+}
+
+void Tst_main_windows::windows_fonts_have_stand_ins_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("stand_ins");
+    // The families the forms and message boxes name, and what the scripts
+    // install for them where Windows' own are missing.
+    QTest::newRow("Segoe UI") << "Segoe UI" << QStringList{"Carlito", "Liberation Sans"};
+    QTest::newRow("Segoe UI Emoji") << "Segoe UI Emoji" << QStringList{"Carlito", "Liberation Sans"};
+    QTest::newRow("Arial") << "Arial" << QStringList{"Liberation Sans"};
+}
+
+void Tst_main_windows::windows_fonts_have_stand_ins()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, stand_ins);
+    if (QFontDatabase::hasFamily(family))
+        QSKIP("the family itself is installed");
+    platform::adapt_look_to_platform();
+    const QString shown = QFontInfo(QFont(family, 12)).family();
+    QVERIFY2(stand_ins.contains(shown), qPrintable(family + QStringLiteral(" is shown as ") + shown));
 }
 
 void Tst_main_windows::log_that_cannot_be_opened()
