@@ -96,6 +96,7 @@ private slots:
     void link_confirmation_data();
     void link_confirmation();
     void off_after_an_unanswered_refresh_disconnects();
+    void change_sent_while_a_refresh_is_unanswered();
     void notices_after_a_lone_initial_query_follow_the_switch();
     void notices_while_the_answers_are_awaited_follow_the_switch();
     void channel_notices_by_text_data();
@@ -895,6 +896,19 @@ void Tst_serial_session::off_after_an_unanswered_refresh_disconnects()
     on->click();
     QVERIFY(wait_until([on] { return !on->isEnabled(); }, 3000));
     QCOMPARE(f->find<QPushButton>("pushButton_Connection_Indicator")->styleSheet(), green_style);
+}
+
+void Tst_serial_session::change_sent_while_a_refresh_is_unanswered()
+{
+    start();
+    f->simulator.set_dead(true);
+    const int at_refresh = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(received_after(*f, at_refresh, query_set()));
+    // The refresh ends with sending on change set again, answer or none.
+    const int before = f->simulator.command_count();
+    f->find<QComboBox>("comboBox_KM_Control")->setCurrentIndex(2);
+    QVERIFY(received_after(*f, before, {"//c3"}));
 }
 
 void Tst_serial_session::notices_after_a_lone_initial_query_follow_the_switch()

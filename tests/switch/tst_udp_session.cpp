@@ -124,6 +124,7 @@ private slots:
     void datagrams_pending_together_are_one_text();
     void empty_datagram_is_no_answer();
     void datagram_before_confirmation_is_not_shown();
+    void saved_layout_is_read_alone_data();
     void saved_layout_is_read_alone();
     void refresh_after_a_saved_layout_fills_the_pages();
     void off_after_an_unanswered_refresh_disconnects();
@@ -254,10 +255,19 @@ void Tst_udp_session::datagram_before_confirmation_is_not_shown()
     QVERIFY(rig.find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
 }
 
+void Tst_udp_session::saved_layout_is_read_alone_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    // Each model reads its notices in its own order.
+    QTest::newRow("Vasq") << QByteArray("Vasq");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
 void Tst_udp_session::saved_layout_is_read_alone()
 {
+    QFETCH(QByteArray, model);
     Rig rig;
-    QVERIFY(rig.start("Vasq"));
+    QVERIFY(rig.start(model));
     // The user's choice since the last full parse; a full parse would put the
     // stored answer's "Current KM Control: 1" back.
     auto *km = rig.find<QComboBox>("comboBox_KM_Control");
