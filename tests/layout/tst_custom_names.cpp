@@ -36,6 +36,8 @@ private slots:
     void submit_renames_its_own_item();
     void fields_from_the_label_data();
     void fields_from_the_label();
+    void label_at_the_name_offset_data();
+    void label_at_the_name_offset();
 };
 
 void Tst_custom_names::parse_that_stops_early_data()
@@ -185,6 +187,34 @@ void Tst_custom_names::fields_from_the_label()
     QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Y")->text(), y);
     QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Name")->text(), name);
     QCOMPARE(driver.texts(), QStringList());
+}
+
+void Tst_custom_names::label_at_the_name_offset_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("texts");
+    // The name starts at byte 8: a label of 8 bytes has an empty one, a
+    // shorter label has none. The settings file's mouse mode refills the
+    // fields and reports the failure.
+    QTest::newRow("8 bytes") << "100 200 " << QStringList();
+    QTest::newRow("7 bytes") << "100 200" << QStringList{QStringLiteral("Error in setting the interface")};
+}
+
+void Tst_custom_names::label_at_the_name_offset()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, texts);
+    Modal_driver driver;
+    Probe_window window;
+    find_widget<QLabel>(&window, "label_Custom_1")->setText(label);
+    find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Name")->setText(QStringLiteral("OLD"));
+    QCOMPARE(find_widget<QComboBox>(&window, "comboBox_number_of_setting")->currentIndex(), 0);
+    window.apply_and_send_settings_line(2, "//km");
+    QCOMPARE(driver.texts(), texts);
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_X")->text(), QStringLiteral("100"));
+    QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Y")->text(), QStringLiteral("200"));
+    if (texts.isEmpty())
+        QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Name")->text(), QString());
 }
 
 QTEST_MAIN(Tst_custom_names)
