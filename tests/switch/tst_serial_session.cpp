@@ -95,6 +95,7 @@ private slots:
     void parking_line_of_the_information_answer();
     void link_confirmation_data();
     void link_confirmation();
+    void link_dependent_controls();
     void off_after_an_unanswered_refresh_disconnects();
     void change_sent_while_a_refresh_is_unanswered();
     void notices_after_a_lone_initial_query_follow_the_switch();
@@ -877,6 +878,39 @@ void Tst_serial_session::link_confirmation()
     window.take_serial_chunk("//RL\nKM Port Limit: 3\n");
     QCOMPARE(window.initial_data, confirms ? text : QByteArray("//RL\nKM Port Limit: 3\n"));
     QCOMPARE(indicator->styleSheet(), green_style);
+}
+
+void Tst_serial_session::link_dependent_controls()
+{
+    Confirmation_probe window;
+    const QStringList group{"pushButton_Create_Settings_File", "pushButton_Load_Settings_File",
+                            "pushButton_Refresh", "pushButtonSubmit",
+                            "pushButton_Submit_Custom_Mouse_Movement_Settings",
+                            "pushButton_Apply_mouse_parking", "pushButton_Factory_Reset",
+                            "pushButton_Soft_Reset", "pushButton_ON_Beep", "pushButton_OFF_Beep",
+                            "pushButton_Mouse_Speed_Settings", "TopologyAndDisplayBtn",
+                            "comboBox_KM_Control", "comboBox_USB_Control",
+                            "comboBox_Select_Display_Mode", "comboBox_Select_active_port",
+                            "comboBox_Enable_or_Disable_Cursor_Roll",
+                            "comboBox_mouse_movement_resolution_setting_1",
+                            "comboBox_mouse_movement_resolution_setting_2",
+                            "comboBox_mouse_movement_resolution_setting_3",
+                            "comboBox_mouse_movement_resolution_setting_4"};
+    const QStringList neither{"ConfigurationBtn", "comboBox_SelectPort", "comboBox_number_of_setting",
+                              "lineEdit_MouseParking_x", "lineEdit_Mouse_Movement_Name", "tableWidget"};
+    const auto enabled = [&window](const QStringList &names) {
+        QStringList result;
+        for (const QString &name : names)
+            if (find_widget<QWidget>(&window, name.toLatin1().constData())->isEnabled())
+                result.append(name);
+        return result;
+    };
+    // Without a link every control of the groups is off, the others on.
+    QCOMPARE(enabled(group), QStringList());
+    QCOMPARE(enabled(neither), neither);
+    window.take_serial_chunk("//RL\n");
+    QCOMPARE(enabled(group), group);
+    QCOMPARE(enabled(neither), neither);
 }
 
 void Tst_serial_session::off_after_an_unanswered_refresh_disconnects()
