@@ -4,6 +4,7 @@
 #include "tests/network/ketra_fixture.h"
 #include "tests/support/modal_driver.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTest>
 #include <QUdpSocket>
@@ -166,7 +167,14 @@ void Tst_ketra_client::getters_read_the_module_once()
     QCOMPARE(packet_bytes(*simulator),
              (QList<QByteArray>{discovery_request_bytes(),
                                 short_command('\x03', module, "admin", "secret")}));
-    QVERIFY(packets.at(1).sender_port != 4242);
+    // The discovery goes out from port 4242, the read from an ephemeral port.
+    QCOMPARE(packets.at(0).sender_port, quint16(4242));
+    QFile range_file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    QVERIFY(range_file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> range = range_file.readAll().simplified().split(' ');
+    QCOMPARE(range.size(), 2);
+    QVERIFY2(packets.at(1).sender_port >= range.at(0).toInt() && packets.at(1).sender_port <= range.at(1).toInt(),
+             qPrintable(QString::number(packets.at(1).sender_port)));
 }
 
 void Tst_ketra_client::bad_credentials_data()

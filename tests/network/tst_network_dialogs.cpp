@@ -305,6 +305,8 @@ void Tst_network_dialogs::apply_IP_refusals()
                               QStringLiteral("secret"), QStringLiteral("80"));
     dialog.show();
     QVERIFY(driver->messages.isEmpty());
+    // The address the module has, shown in its row.
+    QCOMPARE(child<QLabel>(&dialog, "label_IP")->text(), QStringLiteral("127.0.0.2"));
     child<QLineEdit>(&dialog, "lineEdit_IPv4_Address")->setText(address);
     child<QLineEdit>(&dialog, "lineEdit_Subnet_Mask")->setText(mask);
     child<QLineEdit>(&dialog, "lineEdit_Default_Gateway")->setText(gateway);
