@@ -351,10 +351,12 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers_data()
     QTest::addColumn<bool>("close_while_waiting");
     QTest::addColumn<int>("delay_ms");
     QTest::addColumn<QString>("new_address");
+    QTest::addColumn<bool>("module_on_dhcp"); // before the change
 
-    QTest::newRow("static") << false << false << 3500 << "127.0.0.9";
-    QTest::newRow("DHCP") << true << false << 6000 << "127.0.0.7";
-    QTest::newRow("static, dialog closed while waiting") << false << true << 3500 << "127.0.0.9";
+    QTest::newRow("static") << false << false << 3500 << "127.0.0.9" << false;
+    QTest::newRow("DHCP") << true << false << 6000 << "127.0.0.7" << false;
+    QTest::newRow("static, dialog closed while waiting") << false << true << 3500 << "127.0.0.9" << false;
+    QTest::newRow("from DHCP to static") << false << false << 3500 << "127.0.0.9" << true;
 }
 
 void Tst_network_dialogs::apply_IP_wait_box_and_timers()
@@ -363,17 +365,22 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
     QFETCH(bool, close_while_waiting);
     QFETCH(int, delay_ms);
     QFETCH(QString, new_address);
+    QFETCH(bool, module_on_dhcp);
     Module module = module_at(2);
     module.dhcp_address = QStringLiteral("127.0.0.7");
+    module.dhcp = module_on_dhcp;
     auto simulator = start_simulator({module});
     QVERIFY(simulator);
-    IP_Settings_Dialog dialog(QStringLiteral("127.0.0.2"), QStringLiteral("admin"),
-                              QStringLiteral("secret"), QStringLiteral("80"));
+    IP_Settings_Dialog dialog(QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("secret"),
+                              module_on_dhcp ? QStringLiteral("00") : QStringLiteral("80"));
     dialog.show();
-    if (dhcp)
+    if (dhcp) {
         child<QRadioButton>(&dialog, "radioButton_DHCP")->click();
-    else
+    } else {
+        if (module_on_dhcp)
+            child<QRadioButton>(&dialog, "radioButton_Static")->click();
         child<QLineEdit>(&dialog, "lineEdit_IPv4_Address")->setText(new_address);
+    }
     simulator->clear_packets();
 
     const qint64 clicked = steady_ms();
