@@ -234,6 +234,7 @@ private slots:
     void real_drags_in_a_live_window();
     void press_look_data();
     void press_look();
+    void cell_items_look();
     void drop_sequence_read_back_midway_data();
     void drop_sequence_read_back_midway();
     void layout_reply_with_a_shared_cell_is_refused_data();
@@ -304,6 +305,25 @@ void Tst_layout_editor::press_look()
     QCOMPARE(table->dragEnabled(), channel);
     QCOMPARE(table->dragDropMode(), channel ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
     QCOMPARE(table->verticalHeader()->sectionsMovable(), channel);
+}
+
+void Tst_layout_editor::cell_items_look()
+{
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    auto *table = f.find<QTableWidget>("tableWidget");
+    const QColor colours[4] = {Qt::yellow, Qt::green, Qt::blue, Qt::red};
+    for (int column = 0; column < 4; ++column) {
+        const QTableWidgetItem *item = table->item(0, column);
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Channel %1").arg(column + 1));
+        QCOMPARE(item->background(), QBrush(colours[column], Qt::SolidPattern));
+        QCOMPARE(item->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(item->font().pointSize(), 18);
+        QCOMPARE(item->font().weight(), QFont::Bold);
+        QCOMPARE(item->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    }
 }
 
 void Tst_layout_editor::drop_sequence_read_back_midway_data()

@@ -381,6 +381,10 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
             child<QRadioButton>(&dialog, "radioButton_Static")->click();
         child<QLineEdit>(&dialog, "lineEdit_IPv4_Address")->setText(new_address);
     }
+    // The addresses are the user's to type only for a static allocation.
+    for (const char *name : {"lineEdit_IPv4_Address", "lineEdit_Subnet_Mask", "lineEdit_Default_Gateway"})
+        QCOMPARE(child<QLineEdit>(&dialog, name)->isEnabled(), !dhcp);
+    QCOMPARE(child<QRadioButton>(&dialog, "radioButton_Static")->isChecked(), !dhcp);
     simulator->clear_packets();
 
     const qint64 clicked = steady_ms();
