@@ -65,6 +65,10 @@ struct Rig
     // is the IP settings dialog.
     void log_in_to_first_module();
 
+    // Admin Settings, a new password, Apply: the dialog closes on the success
+    // message and the module takes the password.
+    void change_password_in_admin_settings(const QByteArray &password);
+
     QList<QByteArray> switch_commands() const
     {
         QList<QByteArray> result;
@@ -107,6 +111,23 @@ void Rig::log_in_to_first_module()
     driver.on_next_dialog(choose_tcp_ip);
     driver.click_next(QStringLiteral("pushButton_Continue"));
     driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+}
+
+void Rig::change_password_in_admin_settings(const QByteArray &password)
+{
+    driver.messages.clear();
+    bool left_open = false;
+    driver.on_next_dialog([&left_open, password](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QString::fromUtf8(password));
+        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
+        left_open = dialog->isVisible();
+        if (left_open)
+            Modal_driver::close_window(dialog);
+    });
+    find<QPushButton>("pushButton_Admin_Settings")->click();
+    QVERIFY(!left_open);
+    QCOMPARE(driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
+    QVERIFY(wait_until([this, password] { return modules->module(0).password == password; }));
 }
 
 } // namespace
@@ -398,14 +419,9 @@ void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings()
     QCOMPARE(rig.modules->module(0).dhcp, false);
 
     rig.modules->clear_packets();
-    rig.driver.messages.clear();
-    rig.driver.on_next_dialog([](QWidget *dialog) {
-        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
-        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
-    });
-    admin->click();
-    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
-    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
+    rig.change_password_in_admin_settings("n3w");
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray setup = last_setup_packet(*rig.modules);
     QCOMPARE(setup.size(), 89);
     // Static as read at the login, the module's own address, gateway and mask.
@@ -465,18 +481,10 @@ void Tst_connection_set_up::admin_packet_after_a_successful_apply_IP()
     QCOMPARE(rig.modules->module(0).dhcp, dhcp);
 
     rig.modules->clear_packets();
-    rig.driver.messages.clear();
-    rig.driver.on_next_dialog([](QWidget *dialog) {
-        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
-        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
-        // A failed Apply leaves the dialog open.
-        if (dialog->isVisible())
-            Modal_driver::close_window(dialog);
-    });
-    admin->click();
-    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
     // Found at its new address, the module takes the change.
-    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
+    rig.change_password_in_admin_settings("n3w");
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray setup = last_setup_packet(*rig.modules);
     QCOMPARE(setup.size(), 89);
     // The allocation and addresses applied, not those read at the login.
@@ -504,19 +512,9 @@ void Tst_connection_set_up::admin_keeps_a_name_cut_inside_a_character()
     auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
     QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
 
-    rig.driver.messages.clear();
-    bool left_open = false;
-    rig.driver.on_next_dialog([&left_open](QWidget *dialog) {
-        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QStringLiteral("n3w"));
-        Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
-        left_open = dialog->isVisible();
-        if (left_open)
-            Modal_driver::close_window(dialog);
-    });
-    admin->click();
-    QVERIFY(!left_open);
-    QCOMPARE(rig.driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
-    QVERIFY(wait_until([&rig] { return rig.modules->module(0).password == "n3w"; }));
+    rig.change_password_in_admin_settings("n3w");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.modules->module(0).name, cut_name);
 }
 

@@ -28,6 +28,19 @@ QStringList table_cells(Window_fixture &f)
     return cells;
 }
 
+// Loads the file into a Nelo window: every value of the base file goes out,
+// and the load ends with the one success message.
+void load_expecting_the_base_file(Window_fixture &f, const QString &path)
+{
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    const int before = f.simulator.command_count();
+    click_load(f, path);
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_2());
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+}
+
 } // namespace
 
 class Tst_settings_load : public QObject
@@ -174,13 +187,9 @@ void Tst_settings_load::keys_found_anywhere_in_their_line()
     QVERIFY(write_file(path, lines_to_text(lines)));
 
     Window_fixture f;
-    f.start("Nelo");
-    QVERIFY(f.wait_until_filled());
-    const int before = f.simulator.command_count();
-    click_load(f, path);
-    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
-    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_2());
-    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    load_expecting_the_base_file(f, path);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
     QCOMPARE(f.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 2);
     QCOMPARE(f.find<QComboBox>("comboBox_Select_Display_Mode")->currentIndex(), 1);
@@ -224,14 +233,8 @@ void Tst_settings_load::file_written_on_windows()
     QVERIFY(write_file(path, text));
 
     Window_fixture f;
-    f.start("Nelo");
-    QVERIFY(f.wait_until_filled());
-    const int before = f.simulator.command_count();
-    click_load(f, path);
-    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
     // The values carry no carriage return of their own.
-    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_2());
-    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    load_expecting_the_base_file(f, path);
 }
 
 void Tst_settings_load::value_that_fails_to_apply_data()
