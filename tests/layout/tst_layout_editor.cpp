@@ -324,6 +324,20 @@ void Tst_layout_editor::cell_items_look()
         QCOMPARE(item->font().weight(), QFont::Bold);
         QCOMPARE(item->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
     }
+
+    // Two ports active greys channels 3 and 4; all four active gives them
+    // their own colours and names back.
+    auto *ports = f.find<QComboBox>("comboBox_Select_active_port");
+    ports->setCurrentIndex(0);
+    for (int column : {2, 3}) {
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("Channel %1\nINACTIVE").arg(column + 1));
+        QCOMPARE(table->item(0, column)->background(), QBrush(Qt::gray, Qt::SolidPattern));
+    }
+    ports->setCurrentIndex(2);
+    for (int column : {2, 3}) {
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+        QCOMPARE(table->item(0, column)->background(), QBrush(colours[column], Qt::SolidPattern));
+    }
 }
 
 void Tst_layout_editor::drop_sequence_read_back_midway_data()
