@@ -54,6 +54,8 @@ private slots:
     void keys_found_anywhere_in_their_line();
     void mouse_parking_value_data();
     void mouse_parking_value();
+    void resolution_value_data();
+    void resolution_value();
     void file_written_on_windows();
     void value_that_fails_to_apply_data();
     void value_that_fails_to_apply();
@@ -221,6 +223,39 @@ void Tst_settings_load::mouse_parking_value()
     window.apply_and_send_settings_line(5, value);
     QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_MouseParking_x")->text(), x);
     QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_MouseParking_y")->text(), y);
+    QCOMPARE(driver.texts(), QStringList());
+}
+
+void Tst_settings_load::resolution_value_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("logged");
+    // The number after "//CE n " selects item number - 1; nothing after the
+    // key reads as "0", no item; a text that is no number keeps the item and
+    // is logged.
+    QTest::newRow("channel 1, 3") << 1 << QByteArray("//CE 1 3") << 2 << false;
+    QTest::newRow("channel 4, 9") << 4 << QByteArray("//CE 4 9") << 8 << false;
+    QTest::newRow("nothing after the key") << 1 << QByteArray("//CE 1 ") << -1 << false;
+    QTest::newRow("no number after the key") << 2 << QByteArray("//CE 2 x") << 4 << true;
+}
+
+void Tst_settings_load::resolution_value()
+{
+    QFETCH(int, channel);
+    QFETCH(QByteArray, value);
+    QFETCH(int, index);
+    QFETCH(bool, logged);
+    Modal_driver driver;
+    Probe_window window;
+    auto *combo = find_widget<QComboBox>(
+        &window, QByteArray("comboBox_mouse_movement_resolution_setting_" + QByteArray::number(channel)).constData());
+    combo->setCurrentIndex(4);
+    const int log_before = read_log().count("stoi");
+    window.apply_and_send_settings_line(9 + channel, value);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(read_log().count("stoi") - log_before, logged ? 1 : 0);
     QCOMPARE(driver.texts(), QStringList());
 }
 
