@@ -149,6 +149,7 @@ private slots:
     void admin_keeps_a_name_cut_inside_a_character();
     void second_run_through_connection_settings_data();
     void second_run_through_connection_settings();
+    void from_the_network_link_to_a_serial_port();
     void rs232_with_two_ports();
     void closing_a_dialog_stops_the_set_up_data();
     void closing_a_dialog_stops_the_set_up();
@@ -613,6 +614,39 @@ void Tst_connection_set_up::second_run_through_connection_settings()
     QVERIFY(wait_until([&rig] { return rig.switch_commands().contains("//c3"); }));
     QCOMPARE(int(rig.switch_simulator.commands(first_link).size()), serial_before);
     qputenv("BRISALON_SERIAL_PORTS", QByteArray());
+}
+
+void Tst_connection_set_up::from_the_network_link_to_a_serial_port()
+{
+    Rig rig;
+    QVERIFY(rig.start({module_at(2, "Desk")}));
+    // A port that does not open: nothing confirms the serial link.
+    qputenv("BRISALON_SERIAL_PORTS", "/nonexistent/brisalon-port");
+    rig.log_in_to_first_module();
+    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
+    rig.window = create_main_window("Vasq");
+    rig.window->show();
+    const QStringList controls{"comboBox_KM_Control", "comboBox_Select_active_port",
+                               "comboBox_mouse_movement_resolution_setting_1", "pushButton_Refresh",
+                               "pushButton_ON_Beep", "pushButtonSubmit"};
+    QVERIFY(wait_until([&rig] { return rig.find<QComboBox>("comboBox_KM_Control")->isEnabled(); }));
+
+    rig.driver.on_next_dialog([](QWidget *dialog) { choose(dialog, "radioButton_RS232", "pushButton_continue"); });
+    rig.find<QPushButton>("pushButton_Connection_Settings")->click();
+    QCOMPARE(rig.driver.pending_actions(), 0);
+    QVERIFY(!rig.find<QComboBox>("comboBox_SelectPort")->isHidden());
+    QVERIFY(rig.find<QLabel>("label_current_Ip")->isHidden());
+    // The network link is closed: nothing it confirmed stays usable, and what
+    // the switch still sends over it reaches no control.
+    for (const QString &name : controls)
+        QVERIFY2(!rig.find<QWidget>(name.toLatin1().constData())->isEnabled(), qPrintable(name));
+    QVERIFY(!rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green"));
+    auto *km_control = rig.find<QComboBox>("comboBox_KM_Control");
+    const int km_index = km_control->currentIndex();
+    rig.switch_simulator.send_unasked(km_index == 2 ? "**C1\n" : "**C3\n", 0, Switch_simulator::udp_link);
+    QTest::qWait(300);
+    QCOMPARE(km_control->currentIndex(), km_index);
+    QVERIFY(!km_control->isEnabled());
 }
 
 void Tst_connection_set_up::rs232_with_two_ports()
