@@ -84,6 +84,7 @@ private slots:
     void default_broadcast_address();
 
     void discovery_list_in_arrival_order_and_refresh();
+    void duplicate_entries_keep_the_last();
     void no_hardware_online_from_refresh();
     void no_available_port_data();
     void no_available_port();
@@ -240,6 +241,29 @@ void Tst_network_dialogs::discovery_list_in_arrival_order_and_refresh()
     QCOMPARE(list->itemText(0), QStringLiteral("127.0.0.2   Front"));
     QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.2"));
     QVERIFY(child<QPushButton>(&dialog, "pushButton_Continue")->isEnabled());
+    QVERIFY(driver->messages.isEmpty());
+}
+
+void Tst_network_dialogs::duplicate_entries_keep_the_last()
+{
+    // Desk answers, then Back, then Desk once more: of the two equal entries
+    // the later one stays, so Back comes first and is the current entry.
+    Module desk = module_at(2, "Desk");
+    desk.script.repeat_after_ms = 400;
+    Module back = module_at(3, "Back");
+    back.script.discovery_delay_ms = 200;
+    auto simulator = start_simulator({desk, back});
+    QVERIFY(simulator);
+
+    Select_hardware_Dialog dialog;
+    auto *list = child<QComboBox>(&dialog, "comboBox");
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->itemText(i));
+    QCOMPARE(entries, (QStringList{QStringLiteral("127.0.0.3   Back"), QStringLiteral("127.0.0.2   Desk")}));
+    QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.3"));
+    list->setCurrentIndex(1);
+    QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.2"));
     QVERIFY(driver->messages.isEmpty());
 }
 

@@ -428,6 +428,8 @@ void Ketra_module_simulator::Impl::answer_discovery(const sockaddr_in &from)
         }
         for (int copy = 0; copy < script.discovery_answers; ++copy)
             queue(int(i), reply, from, script.discovery_delay_ms);
+        if (script.repeat_after_ms >= 0)
+            queue(int(i), reply, from, script.discovery_delay_ms + script.repeat_after_ms);
     }
 }
 

@@ -50,6 +50,7 @@ public:
         bool silent = false;              // answers nothing at all
         int discovery_answers = 1;        // datagrams per discovery request
         int discovery_delay_ms = 0;       // e.g. 1700: after the collection second
+        int repeat_after_ms = -1;         // one answer more, this much after the others (-1: none)
         int wrong_length_discoveries = 0; // the first n requests get a reply of wrong_length bytes
         int wrong_length = 40;
         int ignored_settings_reads = 0;   // the first n read-settings requests go unanswered; -1: all

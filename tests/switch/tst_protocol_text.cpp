@@ -211,6 +211,9 @@ void Tst_protocol_text::cell_numbers_data()
     QTest::newRow("01") << 0 << 0 << QStringLiteral("01");
     QTest::newRow("04") << 0 << 3 << QStringLiteral("04");
     QTest::newRow("05") << 1 << 0 << QStringLiteral("05");
+    // The last numbers with a leading "0" and the first without.
+    QTest::newRow("08") << 1 << 3 << QStringLiteral("08");
+    QTest::newRow("09") << 2 << 0 << QStringLiteral("09");
     QTest::newRow("10") << 2 << 1 << QStringLiteral("10");
     QTest::newRow("16") << 3 << 3 << QStringLiteral("16");
 }
@@ -306,6 +309,9 @@ void Tst_protocol_text::topology_command_placing_each_channel_once_data()
     QTest::newRow("a channel missing") << QByteArray("//FF01B01FF02B02FF03B03") << false;
     QTest::newRow("two channels on one cell") << QByteArray("//FF01B05FF02B05FF03B07FF04B08") << false;
     QTest::newRow("a fifth piece") << QByteArray("//FF01B01FF02B02FF03B03FF04B04FF01B05") << false;
+    // Four good pieces do not make a broken fifth one right.
+    QTest::newRow("a malformed fifth piece") << QByteArray("//FF01B01FF02B02FF03B03FF04B04FF05B05") << false;
+    QTest::newRow("a fifth piece cut short") << QByteArray("//FF01B01FF02B02FF03B03FF04B04FF0") << false;
     QTest::newRow("cell 00") << QByteArray("//FF01B00FF02B02FF03B03FF04B04") << false;
     QTest::newRow("cell 17") << QByteArray("//FF01B17FF02B02FF03B03FF04B04") << false;
     QTest::newRow("channel 5") << QByteArray("//FF05B01FF02B02FF03B03FF04B04") << false;

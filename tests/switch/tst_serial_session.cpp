@@ -14,9 +14,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QTextEdit>
 
+#include <cstdio>
 #include <ctime>
+#include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +53,24 @@ void drag_item(QTableWidget *table, int from_row, int from_column, int to_row, i
                               Q_ARG(int, from_row), Q_ARG(int, from_column));
     QTableWidgetItem *item = table->takeItem(from_row, from_column);
     table->setItem(to_row, to_column, item);
+}
+
+// What the program writes to standard output (the file descriptor, as
+// printf does) while the action runs.
+QByteArray standard_output_of(const std::function<void()> &action)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(file.handle(), STDOUT_FILENO);
+    action();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 } // namespace
@@ -84,6 +107,8 @@ private slots:
     void port_change_empties_the_receive_buffer();
     void unplugged_adapter();
     void quor_query_set_ends_with_audio_query();
+    void opening_a_serial_link_empties_the_terminal_data();
+    void opening_a_serial_link_empties_the_terminal();
     void parse_waits_1000_ms_data();
     void parse_waits_1000_ms();
     void parse_and_layout_re_read_timers();
@@ -386,24 +411,35 @@ void Tst_serial_session::layout_reply_off_the_grid_is_refused_data()
 {
     QTest::addColumn<QByteArray>("model");
     QTest::addColumn<QByteArray>("layout");
-    QTest::newRow("cell 17") << QByteArray("Nelo") << QByteArray("//FF01B17FF02B02FF03B03FF04B04\n");
-    QTest::newRow("cell 00") << QByteArray("Quor") << QByteArray("//FF01B01FF02B00FF03B03FF04B04\n");
-    // The Vasq window reads a cell number without digits as a cell off the grid.
-    QTest::newRow("no digits") << QByteArray("Vasq") << QByteArray("//FF01B01FF02B02FF03Bx3FF04B04\n");
+    QTest::addColumn<bool>("printed");
+    const QByteArray no_digits("//FF01B01FF02B02FF03Bx3FF04B04\n");
+    QTest::newRow("cell 17") << QByteArray("Nelo") << QByteArray("//FF01B17FF02B02FF03B03FF04B04\n") << false;
+    QTest::newRow("cell 00") << QByteArray("Quor") << QByteArray("//FF01B01FF02B00FF03B03FF04B04\n") << false;
+    // The Vasq window reads a cell number without digits as a cell off the
+    // grid and says why on standard output; the others pass the error on.
+    QTest::newRow("no digits Vasq") << QByteArray("Vasq") << no_digits << true;
+    QTest::newRow("no digits Nelo") << QByteArray("Nelo") << no_digits << false;
+    QTest::newRow("no digits Quor") << QByteArray("Quor") << no_digits << false;
 }
 
 void Tst_serial_session::layout_reply_off_the_grid_is_refused()
 {
     QFETCH(QByteArray, model);
     QFETCH(QByteArray, layout);
+    QFETCH(bool, printed);
     start(model);
     Switch_simulator::State state = f->simulator.state();
     state.cells = {5, 6, 7, 8};
     f->simulator.set_state(state);
     f->simulator.script("//BP", {{0, layout}}, true);
-    f->find<QPushButton>("pushButton_Refresh")->click();
-    QVERIFY(wait_until([this] { return !f->driver.messages.isEmpty(); }, 3000));
+    const QByteArray output = standard_output_of([this] {
+        f->find<QPushButton>("pushButton_Refresh")->click();
+        QVERIFY(wait_until([this] { return !f->driver.messages.isEmpty(); }, 3000));
+    });
     QCOMPARE(f->driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
+    QCOMPARE(output.contains("Invalid argument: "), printed);
+    if (printed)
+        QVERIFY2(output.contains("\n"), output.constData());
     // The grid keeps its last layout whole.
     auto *table = f->find<QTableWidget>("tableWidget");
     for (int column = 0; column < 4; ++column)
@@ -643,6 +679,43 @@ void Tst_serial_session::quor_query_set_ends_with_audio_query()
     QVERIFY(received_after(*f, before, query_set() + QList<QByteArray>{"//QA"}));
     // The simulator routes audio to all channels: its answer to "//QA" ticks ALL.
     QVERIFY(wait_until([this] { return f->find<QCheckBox>("checkBox_ALL")->isChecked(); }));
+}
+
+void Tst_serial_session::opening_a_serial_link_empties_the_terminal_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("emptied");
+    // Only the Quor window empties the terminal when a serial port opens; the
+    // Vasq window does so for its UDP link alone, the Nelo window never.
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
+    QTest::newRow("Vasq") << QByteArray("Vasq") << false;
+    QTest::newRow("Quor") << QByteArray("Quor") << true;
+}
+
+void Tst_serial_session::opening_a_serial_link_empties_the_terminal()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, emptied);
+    start(model, 2);
+    auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
+    const QString before = terminal->toPlainText();
+    QVERIFY(before.contains(QStringLiteral("Channels resolution:")));
+
+    // The new port's answers come later: right after the change the terminal
+    // shows only what the opening left of it.
+    f->find<QComboBox>("comboBox_SelectPort")->setCurrentIndex(1);
+    QCOMPARE(terminal->toPlainText(), emptied ? QString() : before);
+
+    // On opens the port again.
+    QVERIFY(wait_until([terminal] { return terminal->toPlainText().contains("Channels resolution:"); }));
+    auto *off = f->find<QPushButton>("pushButton_OFF_Connection");
+    QVERIFY(wait_until([off] { return off->isEnabled(); }));
+    off->click();
+    const QString after_change = terminal->toPlainText();
+    auto *on = f->find<QPushButton>("pushButton_ON_Connection");
+    QVERIFY(on->isEnabled());
+    on->click();
+    QCOMPARE(terminal->toPlainText(), emptied ? QString() : after_change);
 }
 
 void Tst_serial_session::parse_waits_1000_ms_data()

@@ -14,6 +14,8 @@
 #include "tests/support/window_fixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
@@ -127,6 +129,8 @@ private slots:
     void saved_layout_is_read_alone_data();
     void saved_layout_is_read_alone();
     void refresh_after_a_saved_layout_fills_the_pages();
+    void cancelled_load_takes_the_new_initial_answer_data();
+    void cancelled_load_takes_the_new_initial_answer();
     void off_after_an_unanswered_refresh_disconnects();
     void writer_gates();
     void link_wait_and_check_timings_data();
@@ -324,6 +328,42 @@ void Tst_udp_session::refresh_after_a_saved_layout_fills_the_pages()
         QVERIFY(!table->item(1, column));
         QCOMPARE(table->item(2, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
     }
+    QCOMPARE(rig.driver.texts(), QStringList());
+}
+
+void Tst_udp_session::cancelled_load_takes_the_new_initial_answer_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Vasq") << QByteArray("Vasq");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+// A load that chose no file reads the switch again as a refresh does: the
+// link is confirmed afresh, so the new answer to "//rl" is the one parsed.
+// On this link nothing else stores that answer.
+void Tst_udp_session::cancelled_load_takes_the_new_initial_answer()
+{
+    QFETCH(QByteArray, model);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Rig rig;
+    QVERIFY(rig.start(model));
+    auto *rolling = rig.find<QComboBox>("comboBox_Enable_or_Disable_Cursor_Roll");
+    QCOMPARE(rolling->currentIndex(), 1);
+    Switch_simulator::State state = rig.simulator.state();
+    state.hotkey_trigger = "Pause";
+    state.cursor_rolling = false;
+    state.port_limit = 3;
+    rig.simulator.set_state(state);
+
+    const int before = int(rig.commands().size());
+    rig.driver.on_next_dialog([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+    rig.find<QPushButton>("pushButton_Load_Settings_File")->click();
+    QCOMPARE(rig.driver.pending_actions(), 0);
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    QCOMPARE(rig.commands().mid(before), query_set(model));
+    QCOMPARE(rolling->currentIndex(), 0);
+    QCOMPARE(rig.find<QComboBox>("comboBox_Select_active_port")->currentIndex(), 1);
     QCOMPARE(rig.driver.texts(), QStringList());
 }
 
