@@ -36,6 +36,17 @@ QByteArray last_setup_packet(const Ketra_module_simulator &modules)
     return setup;
 }
 
+// The allocation byte and the address, gateway and mask (last octet first)
+// of the last setup packet.
+void check_IP_part_of_the_last_setup(const Ketra_module_simulator &modules, const QByteArray &allocation,
+                                     const QByteArray &addresses)
+{
+    const QByteArray setup = last_setup_packet(modules);
+    QCOMPARE(setup.size(), 89);
+    QCOMPARE(setup.mid(24, 1).toHex(), allocation);
+    QCOMPARE(setup.mid(30, 12).toHex(), addresses);
+}
+
 // A module and the switch behind it on loopback.
 struct Rig
 {
@@ -423,11 +434,8 @@ void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings()
     rig.change_password_in_admin_settings("n3w");
     if (QTest::currentTestFailed())
         return;
-    const QByteArray setup = last_setup_packet(*rig.modules);
-    QCOMPARE(setup.size(), 89);
     // Static as read at the login, the module's own address, gateway and mask.
-    QCOMPARE(setup.mid(24, 1).toHex(), QByteArray("80"));
-    QCOMPARE(setup.mid(30, 12).toHex(), QByteArray("0200007f" "0100007f" "000000ff"));
+    check_IP_part_of_the_last_setup(*rig.modules, "80", "0200007f" "0100007f" "000000ff");
     const Module after = rig.modules->module(0);
     QVERIFY(!after.dhcp);
     QCOMPARE(after.address, QStringLiteral("127.0.0.2"));
@@ -486,11 +494,8 @@ void Tst_connection_set_up::admin_packet_after_a_successful_apply_IP()
     rig.change_password_in_admin_settings("n3w");
     if (QTest::currentTestFailed())
         return;
-    const QByteArray setup = last_setup_packet(*rig.modules);
-    QCOMPARE(setup.size(), 89);
     // The allocation and addresses applied, not those read at the login.
-    QCOMPARE(setup.mid(24, 1).toHex(), allocation);
-    QCOMPARE(setup.mid(30, 12).toHex(), addresses);
+    check_IP_part_of_the_last_setup(*rig.modules, allocation, addresses);
     const Module after = rig.modules->module(0);
     QCOMPARE(after.dhcp, dhcp);
     QCOMPARE(after.address, new_address);

@@ -66,6 +66,14 @@ void click_through_the_window(QWidget *button)
     QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(button->window(), button->rect().center()));
 }
 
+QStringList entries_of(const QComboBox *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->itemText(i));
+    return entries;
+}
+
 } // namespace
 
 class Tst_network_dialogs : public QObject
@@ -222,10 +230,7 @@ void Tst_network_dialogs::discovery_list_in_arrival_order_and_refresh()
 
     Select_hardware_Dialog dialog;
     auto *list = child<QComboBox>(&dialog, "comboBox");
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    QCOMPARE(entries, (QStringList{QStringLiteral("127.0.0.3   Back"), QStringLiteral("127.0.0.2   Front")}));
+    QCOMPARE(entries_of(list), (QStringList{QStringLiteral("127.0.0.3   Back"), QStringLiteral("127.0.0.2   Front")}));
     QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.3"));
     list->setCurrentIndex(1);
     QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.2"));
@@ -257,10 +262,7 @@ void Tst_network_dialogs::duplicate_entries_keep_the_last()
 
     Select_hardware_Dialog dialog;
     auto *list = child<QComboBox>(&dialog, "comboBox");
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    QCOMPARE(entries, (QStringList{QStringLiteral("127.0.0.3   Back"), QStringLiteral("127.0.0.2   Desk")}));
+    QCOMPARE(entries_of(list), (QStringList{QStringLiteral("127.0.0.3   Back"), QStringLiteral("127.0.0.2   Desk")}));
     QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.3"));
     list->setCurrentIndex(1);
     QCOMPARE(dialog.get_selected_IP(), QStringLiteral("127.0.0.2"));
