@@ -3,8 +3,6 @@
 // two active-port commands. The link is made by On without the set-up, as
 // only the link matters here.
 
-#include "app/brisalon_korvane_quor.h"
-#include "app/brisalon_korvane_vasq.h"
 #include "tests/support/udp_window.h"
 #include "tests/support/window_fixture.h"
 
@@ -58,16 +56,9 @@ void Tst_layout_network::submit_over_the_module()
 
     Modal_driver driver;
     driver.close_next(); // the connection method dialog
-    std::unique_ptr<Main_window> window;
-    if (model == "Quor") {
-        auto *quor = new Udp_window<Brisalon_Korvane_QUOR>;
-        quor->set_module_address(module_address);
-        window.reset(quor);
-    } else {
-        auto *vasq = new Udp_window<Brisalon_Korvane_VASQ>;
-        vasq->set_module_address(module_address);
-        window.reset(vasq);
-    }
+    Udp_access *access = nullptr;
+    std::unique_ptr<Main_window> window = make_udp_window(model, &access);
+    access->set_module_address(module_address);
     window->show();
     find_widget<QPushButton>(window.get(), "pushButton_ON_Connection")->click();
     auto *hotkey = find_widget<QLabel>(window.get(), "label_Current_Hotkey_Trigger_Data");

@@ -4,7 +4,7 @@
 #include <QTest>
 
 // How much later than its interval a precise timer may be seen to act: the
-// largest overshoot under heavy load was some 20 ms.
+// largest overshoot seen under heavy load was some 80 ms.
 inline constexpr qint64 delay_slack_ms = 150;
 
 inline QString delay_report(const char *what, qint64 measured_ms, qint64 timer_ms)

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "app/brisalon_korvane_quor.h"
+#include "app/brisalon_korvane_vasq.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 // A Vasq or Quor window on the UDP link without the connection set-up: built
 // with its set-up dialog closed, told the module's address, and linked by On.
@@ -30,3 +36,23 @@ protected:
 private:
     bool use_tcp_ip = true;
 };
+
+// The Quor window for "Quor", else the Vasq window; access, when given, is
+// set to the test's handle on it.
+inline std::unique_ptr<Main_window> make_udp_window(const QByteArray &model, Udp_access **access = nullptr)
+{
+    Udp_access *handle = nullptr;
+    std::unique_ptr<Main_window> window;
+    if (model == "Quor") {
+        auto *quor = new Udp_window<Brisalon_Korvane_QUOR>;
+        handle = quor;
+        window.reset(quor);
+    } else {
+        auto *vasq = new Udp_window<Brisalon_Korvane_VASQ>;
+        handle = vasq;
+        window.reset(vasq);
+    }
+    if (access)
+        *access = handle;
+    return window;
+}

@@ -37,6 +37,14 @@ const QString green_style =
 const QString red_style =
     QStringLiteral("background-color: red; border-radius: 10px; height: 20px; width: 20px;");
 
+// The rows of a test run once in each window that has the UDP link.
+void both_network_models()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Vasq") << QByteArray("Vasq");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
 struct Rig
 {
     Switch_simulator simulator;
@@ -50,15 +58,7 @@ struct Rig
         simulator.set_model(model == "Quor" ? Switch_simulator::Model::quor
                                             : Switch_simulator::Model::vasq);
         driver.close_next();
-        if (model == "Quor") {
-            auto *quor = new Udp_window<Brisalon_Korvane_QUOR>;
-            access = quor;
-            window.reset(quor);
-        } else {
-            auto *vasq = new Udp_window<Brisalon_Korvane_VASQ>;
-            access = vasq;
-            window.reset(vasq);
-        }
+        window = make_udp_window(model, &access);
         window->show();
         access->set_module_address(switch_address);
     }
@@ -261,10 +261,8 @@ void Tst_udp_session::datagram_before_confirmation_is_not_shown()
 
 void Tst_udp_session::saved_layout_is_read_alone_data()
 {
-    QTest::addColumn<QByteArray>("model");
     // Each model reads its notices in its own order.
-    QTest::newRow("Vasq") << QByteArray("Vasq");
-    QTest::newRow("Quor") << QByteArray("Quor");
+    both_network_models();
 }
 
 void Tst_udp_session::saved_layout_is_read_alone()
@@ -333,9 +331,7 @@ void Tst_udp_session::refresh_after_a_saved_layout_fills_the_pages()
 
 void Tst_udp_session::cancelled_load_takes_the_new_initial_answer_data()
 {
-    QTest::addColumn<QByteArray>("model");
-    QTest::newRow("Vasq") << QByteArray("Vasq");
-    QTest::newRow("Quor") << QByteArray("Quor");
+    both_network_models();
 }
 
 // A load that chose no file reads the switch again as a refresh does: the
