@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QPointer>
 #include <QTest>
-#include <QWindow>
 
 using namespace ketra_fixture;
 using Script = Ketra_module_simulator::Script;
@@ -59,13 +58,6 @@ const QByteArray command_1304 = QByteArray::fromHex("ff1304");
 
 // A click as the window system delivers it, through the button's window,
 // where Qt's modal blocking applies (QAbstractButton::click() skips it).
-void click_through_the_window(QWidget *button)
-{
-    QWindow *window = button->window()->windowHandle();
-    QVERIFY(window);
-    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(button->window(), button->rect().center()));
-}
-
 QStringList entries_of(const QComboBox *list)
 {
     QStringList entries;
@@ -525,7 +517,7 @@ void Tst_network_dialogs::wait_box_ok_while_the_dialog_runs()
         if (error_shown && wait_box && wait_box->box && wait_box->box->isVisible()) {
             open_after_error = true;
             QPointer<QMessageBox> box = wait_box->box;
-            click_through_the_window(box->button(QMessageBox::Ok));
+            Modal_driver::press_ok(box);
             closed_by_ok = wait_until([box] { return !box || !box->isVisible(); }, 1000);
         }
         Modal_driver::close_window(shown);

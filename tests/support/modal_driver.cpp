@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 
@@ -58,6 +59,22 @@ void Modal_driver::click(QWidget *dialog, const QString &button_object_name)
     button->click();
 }
 
+void Modal_driver::press_ok(QMessageBox *box)
+{
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    if (!ok)
+        qFatal("Modal_driver: the box \"%s\" has no Ok", qPrintable(box->text()));
+    click_through_the_window(ok);
+}
+
+void Modal_driver::click_through_the_window(QWidget *button)
+{
+    QWindow *window = button->window()->windowHandle();
+    if (!window)
+        qFatal("Modal_driver: the button %s has no window", qPrintable(button->objectName()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(button->window(), button->rect().center()));
+}
+
 void Modal_driver::close_window(QWidget *dialog)
 {
     // What the title-bar button does: a spontaneous close event.
@@ -93,6 +110,21 @@ void Modal_driver::handle(QPointer<QWidget> widget, qint64 shown_ms)
                          QPointer<QMessageBox>(box), shown_ms});
         if (message_observer)
             message_observer(messages.last());
+        if (box->isModal() && hold_box && hold_box(messages.last())) {
+            QPointer<QMessageBox> held(box);
+            const QString text = box->text();
+            QTimer::singleShot(held_box_timeout_ms, this, [held, text] {
+                if (!held || !held->isVisible())
+                    return;
+                const QString message = QStringLiteral("Modal_driver: the held box \"%1\" was never answered").arg(text);
+                if (QTest::currentTestFunction())
+                    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+                else
+                    qWarning("%s", qPrintable(message));
+                held->done(QMessageBox::Ok);
+            });
+            return;
+        }
         if (box->isModal()) {
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             if (ok)

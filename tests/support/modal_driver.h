@@ -63,10 +63,20 @@ public:
     int dialogs_seen = 0;
     // Told of every message box as it is recorded.
     std::function<void(const Message &)> message_observer;
+    // A modal message box for which this returns true is recorded and left
+    // open for the test to answer (press_ok). One left open past
+    // held_box_timeout_ms fails the test and is closed, so nothing hangs.
+    std::function<bool(const Message &)> hold_box;
+    int held_box_timeout_ms = 15000;
 
     // Clicks the push button with that object name inside the widget.
     static void click(QWidget *dialog, const QString &button_object_name);
     static void close_window(QWidget *dialog);
+    // A real mouse click on the box's Ok, delivered through its window, so
+    // that Qt's modal blocking applies as it does to the user's click.
+    static void press_ok(QMessageBox *box);
+    // The same for any button.
+    static void click_through_the_window(QWidget *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
