@@ -172,11 +172,14 @@ protected:
                               const QByteArray &line_value);
     void reread_layout_reporting_errors();
     void clear_buff();
+    void note_channel_notice(QComboBox *combo_box);
+    void reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at);
 
     // reply parsers
     QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
     QByteArray get_word_after_key(const QByteArray &key, const QByteArray &text);
-    void set_combobox_from_string(QComboBox *combo_box, const QByteArray &value);
+    // Whether the value was a number and set the combo box.
+    bool set_combobox_from_string(QComboBox *combo_box, const QByteArray &value);
     void set_beep_from_text(const QByteArray &value);
     void set_cursor_roll_from_text(const QByteArray &value);
     void set_display_mode_from_text(const QByteArray &value);
@@ -268,6 +271,19 @@ protected:
     // Timers armed to read the whole serial buffer (the answers' parse, the
     // layout re-read) that have not run yet.
     int serial_parses_pending = 0;
+    // The serial link's texts as one stream: how many UTF-8 bytes it has
+    // delivered, and where in it buff begins.
+    qint64 serial_received = 0;
+    qint64 buff_begins_at = 0;
+    // The latest KM or USB notice applied, and where in the serial stream its
+    // text ended: answers parsed later but received before it do not undo it.
+    struct Channel_notice
+    {
+        int index = -1;
+        qint64 at = -1;
+    };
+    Channel_notice km_notice;
+    Channel_notice usb_notice;
     int serial_open_count = 0;
     // Only the network windows open a socket; the shared code reads it.
     int socket_open_count = 0;

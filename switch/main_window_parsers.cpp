@@ -26,15 +26,17 @@ QByteArray Main_window::get_word_after_key(const QByteArray &key, const QByteArr
     return value_after_key.isEmpty() ? QByteArrayLiteral("0") : value_after_key;
 }
 
-void Main_window::set_combobox_from_string(QComboBox *combo_box, const QByteArray &value)
+bool Main_window::set_combobox_from_string(QComboBox *combo_box, const QByteArray &value)
 {
     if (value.isEmpty())
-        return;
+        return false;
     try {
         // Every index below 0 selects no item; -1 says so without overflowing.
         combo_box->setCurrentIndex(int(std::max<qint64>(qint64(reply::parse_int(value)) - 1, -1)));
+        return true;
     } catch (const std::exception &error) {
         write_log(QByteArray(error.what()));
+        return false;
     }
 }
 
@@ -89,11 +91,10 @@ void Main_window::set_information_from_Dralo()
         return;
     w.label_Current_Hotkey_Trigger_Data->setText(
         QString::fromUtf8(get_value_after_key("Current Hotkey Trigger: ", information_data)));
-    const QByteArray km = get_value_after_key("Current KM Control: ", information_data);
+    const QByteArray km = get_value_after_key(reply::km_answer_key, information_data);
     if (km != "0")
         set_combobox_from_string(w.comboBox_KM_Control, km);
-    // No colon here: the notice handler reads "Current USB Control: ".
-    const QByteArray usb = get_value_after_key("Current USB Control ", information_data);
+    const QByteArray usb = get_value_after_key(reply::usb_answer_key, information_data);
     if (usb != "0")
         set_combobox_from_string(w.comboBox_USB_Control, usb);
     w.lineEdit_MouseParking_x->setText(

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -86,6 +87,8 @@ void Main_window::scroll_Cursor_to_the_end()
 
 void Main_window::serialRecieve()
 {
+    // The serial path's boxes open from its timers, not from this slot, so
+    // the port's readyRead goes on while they are open.
     if (serial_port)
         take_serial_chunk(serial_port->readAll());
 }
@@ -93,14 +96,18 @@ void Main_window::serialRecieve()
 void Main_window::take_serial_chunk(const QByteArray &bytes)
 {
     const QString chunk = decode_chunk(bytes);
-    check_connection_reply(chunk.toUtf8());
-    // Only this step fills the buffer: empty now means it was cleared elsewhere.
-    if (buff.isEmpty())
-        notice_start = 0;
+    const QByteArray chunk_text = chunk.toUtf8();
+    check_connection_reply(chunk_text);
     // Tested before the append: the buffer may pass 1000 characters by one chunk.
     if (buff.size() > 1000)
         clear_buff();
+    // Only this step fills the buffer: empty now means it was cleared elsewhere.
+    if (buff.isEmpty()) {
+        notice_start = 0;
+        buff_begins_at = serial_received;
+    }
     buff += chunk;
+    serial_received += chunk_text.size();
     check_layout_saved(buff.toUtf8());
     // Notices already applied are not read again, so the latest one wins.
     const QByteArray notice_text = buff.mid(notice_start).toUtf8();
@@ -122,7 +129,7 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
                            this, &Main_window::set_current_layout_from_buff);
     }
     if (profile.audio)
-        set_audio_from_buffer(chunk.toUtf8());
+        set_audio_from_buffer(chunk_text);
     // While the answers to a query set or a layout re-read are awaited the
     // buffer is kept whole for their parse, and the notices read so far are
     // not read again. A "**CE" text is read too, so that a KM notice after it
@@ -144,13 +151,19 @@ void Main_window::clear_buff()
 
 void Main_window::onReadyRead()
 {
-    if (!socket)
-        return;
-    // Everything pending is one chunk: answers that came as several
-    // datagrams are taken together. Nothing read is no answer.
-    const QByteArray bytes = socket->readAll();
-    if (!bytes.isEmpty())
-        take_udp_chunk(bytes);
+    // A datagram left pending gets no readyRead of its own: one that came
+    // while a box opened from this slot was open would block the socket for
+    // good. Everything pending is read, then and after each chunk taken.
+    QUdpSocket *const reading = socket;
+    while (reading && socket == reading && reading->hasPendingDatagrams()) {
+        // Everything pending is one chunk: answers that came as several
+        // datagrams are taken together. Nothing read is no answer.
+        QByteArray bytes;
+        while (reading->hasPendingDatagrams())
+            bytes += reading->receiveDatagram().data();
+        if (!bytes.isEmpty())
+            take_udp_chunk(bytes);
+    }
 }
 
 void Main_window::take_udp_chunk(const QByteArray &bytes)
@@ -198,7 +211,9 @@ void Main_window::get_data_from_Dralo_by_serial_port()
     layout_data = get_value_after_key("//FF", buffer_text);
     if (serial_parses_pending > 0)
         --serial_parses_pending;
+    const qint64 answers_at = buff_begins_at;
     set_all_data_from_Dralo();
+    reapply_notices_after_answers(buffer_text, answers_at);
     initial_requested = false;
     if (notice_applied) {
         clear_buff();
@@ -221,6 +236,29 @@ void Main_window::set_all_data_from_Dralo()
         send_on_change = true;
         refresh_enabled = true;
     }
+}
+
+void Main_window::reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at)
+{
+    // The parse read KM and USB Control from the buffer's answer; a notice the
+    // switch sent after that answer is its latest word and is shown again.
+    const auto reapply = [&](QComboBox *combo_box, const Channel_notice &notice,
+                             const QByteArray &key) {
+        const qsizetype key_at = answers.indexOf(key);
+        if (key_at >= 0 && notice.at > answers_at + key_at)
+            combo_box->setCurrentIndex(notice.index);
+    };
+    const bool sending = send_on_change;
+    send_on_change = false;
+    reapply(w.comboBox_KM_Control, km_notice, reply::km_answer_key);
+    reapply(w.comboBox_USB_Control, usb_notice, reply::usb_answer_key);
+    send_on_change = sending;
+}
+
+void Main_window::note_channel_notice(QComboBox *combo_box)
+{
+    (combo_box == w.comboBox_KM_Control ? km_notice : usb_notice) = {combo_box->currentIndex(),
+                                                                      serial_received};
 }
 
 void Main_window::set_current_layout_from_buff()
@@ -260,8 +298,10 @@ void Main_window::set_controls_from_buffer(const QByteArray &text)
     if (value == "0")
         return;
     send_on_change = false;
-    set_combobox_from_string(w.comboBox_USB_Control, value);
-    set_combobox_from_string(w.comboBox_KM_Control, value);
+    if (set_combobox_from_string(w.comboBox_USB_Control, value))
+        note_channel_notice(w.comboBox_USB_Control);
+    if (set_combobox_from_string(w.comboBox_KM_Control, value))
+        note_channel_notice(w.comboBox_KM_Control);
     if (profile.audio)
         set_audio_from_text(value);
     send_on_change = true;
@@ -274,10 +314,13 @@ void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &n
     if (notice_value == "0" && line_value == "0")
         return;
     send_on_change = false;
+    bool set = false;
     if (notice_value != "0")
-        set_combobox_from_string(combo_box, notice_value);
+        set = set_combobox_from_string(combo_box, notice_value);
     if (line_value != "0")
-        set_combobox_from_string(combo_box, line_value);
+        set = set_combobox_from_string(combo_box, line_value) || set;
+    if (set)
+        note_channel_notice(combo_box);
     send_on_change = true;
     notice_applied = true;
 }

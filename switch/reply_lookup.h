@@ -6,6 +6,12 @@
 // first occurrence wins. "0" stands for an absent key or an empty value.
 namespace reply {
 
+// The keys of the answer to "//??" from which the parse sets KM and USB
+// Control. The USB key has a blank and no colon; the notice reads
+// "Current USB Control: ".
+inline const QByteArray km_answer_key = QByteArrayLiteral("Current KM Control: ");
+inline const QByteArray usb_answer_key = QByteArrayLiteral("Current USB Control ");
+
 // The text after the first occurrence of key up to the first line feed (a
 // carriage return before it stays); empty when the key is absent.
 QByteArray raw_value_after_key(const QByteArray &key, const QByteArray &text);

@@ -59,6 +59,28 @@ void Modal_driver::click(QWidget *dialog, const QString &button_object_name)
     button->click();
 }
 
+void Modal_driver::hold_boxes_with_text(const QString &text, int hold_ms,
+                                        std::function<void()> on_open,
+                                        std::function<void()> before_ok)
+{
+    hold_box = [this, text, hold_ms, on_open, before_ok](const Message &message) {
+        if (message.text != text)
+            return false;
+        QPointer<QMessageBox> box = message.box;
+        if (on_open)
+            on_open();
+        QTimer::singleShot(hold_ms, this, [this, box, before_ok] {
+            if (!box || !box->isVisible())
+                return;
+            if (before_ok)
+                before_ok();
+            press_ok(box);
+            ++held_boxes_answered;
+        });
+        return true;
+    };
+}
+
 void Modal_driver::press_ok(QMessageBox *box)
 {
     QAbstractButton *ok = box->button(QMessageBox::Ok);

@@ -68,6 +68,12 @@ public:
     // held_box_timeout_ms fails the test and is closed, so nothing hangs.
     std::function<bool(const Message &)> hold_box;
     int held_box_timeout_ms = 15000;
+    // Sets hold_box for boxes with this text: each is kept open for hold_ms,
+    // on_open runs when it shows and before_ok just before its Ok is pressed
+    // (press_ok). Counts in held_boxes_answered the boxes so answered.
+    void hold_boxes_with_text(const QString &text, int hold_ms, std::function<void()> on_open,
+                              std::function<void()> before_ok = {});
+    int held_boxes_answered = 0;
 
     // Clicks the push button with that object name inside the widget.
     static void click(QWidget *dialog, const QString &button_object_name);

@@ -125,6 +125,10 @@ private slots:
     void change_sent_while_a_refresh_is_unanswered();
     void notices_after_a_lone_initial_query_follow_the_switch();
     void notices_while_the_answers_are_awaited_follow_the_switch();
+    void notices_in_the_parse_window_data();
+    void notices_in_the_parse_window();
+    void chunks_while_an_error_box_is_open_data();
+    void chunks_while_an_error_box_is_open();
     void channel_notices_by_text_data();
     void channel_notices_by_text();
     void notice_during_a_layout_re_read_data();
@@ -1061,9 +1065,141 @@ void Tst_serial_session::notices_while_the_answers_are_awaited_follow_the_switch
     // "**C3" were applied already: the latest notice shows.
     QVERIFY(wait_until([km] { return km->currentIndex() == 1; }, 900));
     QVERIFY2(clock.elapsed() < 950, qPrintable(QString::number(clock.elapsed())));
-    // Then the parse applies the answer to "//??".
-    QVERIFY(wait_until([km] { return km->currentIndex() == 0; }, 1500));
+    // Both notices came after the answers: the parse does not undo them.
+    QTest::qWait(1200);
+    QCOMPARE(km->currentIndex(), 1);
     QCOMPARE(f->driver.texts(), QStringList());
+}
+
+void Tst_serial_session::notices_in_the_parse_window_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("usb_colon"); // "Current USB Control: " or "Current USB Control "
+    QTest::addColumn<int>("answers_ms"); // after the command, all answers in one write
+    QTest::addColumn<QByteArray>("notice");
+    QTest::addColumn<int>("notice_ms"); // after "//rl" came
+    // KM and USB index after the parse; the answers hold channel 1 for both.
+    QTest::addColumn<int>("km_index");
+    QTest::addColumn<int>("usb_index");
+    QTest::addColumn<QByteArray>("audio_box"); // Quor: the one audio box ticked after the parse
+
+    // The answer to "//QA" routes the audio to all channels.
+    for (const QByteArray model : {QByteArray("Nelo"), QByteArray("Vasq"), QByteArray("Quor")})
+        QTest::newRow(model + ": **C 400 ms after the answers")
+            << model << true << 0 << QByteArray("**C2\n") << 400 << 1 << 0 << QByteArray("checkBox_ALL");
+    QTest::newRow("**U after the answers, USB key without colon")
+        << QByteArray("Nelo") << false << 0 << QByteArray("**U3\n") << 400 << 0 << 2 << QByteArray();
+    QTest::newRow("**U after the answers, USB key with colon")
+        << QByteArray("Nelo") << true << 0 << QByteArray("**U3\n") << 400 << 0 << 2 << QByteArray();
+    QTest::newRow("**M after the answers") << QByteArray("Quor") << false << 0 << QByteArray("**M4\n")
+                                           << 400 << 3 << 3 << QByteArray("checkBox_ch4");
+    QTest::newRow("KM line after the answers")
+        << QByteArray("Vasq") << true << 0 << QByteArray("Current KM Control: 3\n") << 400 << 2 << 0 << QByteArray();
+    QTest::newRow("USB line after the answers")
+        << QByteArray("Vasq") << false << 0 << QByteArray("Current USB Control: 4\n") << 400 << 0 << 3 << QByteArray();
+    QTest::newRow("**C just inside the window's end")
+        << QByteArray("Nelo") << true << 0 << QByteArray("**C4\n") << 900 << 3 << 0 << QByteArray();
+    QTest::newRow("**C after the parse") << QByteArray("Nelo") << true << 0 << QByteArray("**C2\n")
+                                         << 1300 << 1 << 0 << QByteArray();
+    // The switch answered after the notice: its answer is the latest word.
+    QTest::newRow("**C before the answers") << QByteArray("Nelo") << true << 400
+                                            << QByteArray("**C2\n") << 100 << 0 << 0 << QByteArray();
+    QTest::newRow("**M before the answers, USB key without colon")
+        << QByteArray("Quor") << false << 400 << QByteArray("**M3\n") << 100 << 0 << 0
+        << QByteArray("checkBox_ALL");
+}
+
+// The answers are parsed 1000 ms after the first text that follows the query
+// set; a notice that came after them in that time shows after the parse.
+void Tst_serial_session::notices_in_the_parse_window()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, usb_colon);
+    QFETCH(int, answers_ms);
+    QFETCH(QByteArray, notice);
+    QFETCH(int, notice_ms);
+    QFETCH(int, km_index);
+    QFETCH(int, usb_index);
+    QFETCH(QByteArray, audio_box);
+    start(model);
+    f->simulator.set_usb_key_colon(usb_colon);
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    f->simulator.set_state(state);
+    QByteArray answers;
+    for (const QByteArray command : {QByteArray("//rl"), QByteArray("//??"), QByteArray("//BP"), QByteArray("//QA")})
+        answers += f->simulator.default_answer(command);
+    QVERIFY(answers.contains("Current KM Control: 1\n"));
+    QVERIFY(answers.contains(usb_colon ? "Current USB Control: 1\n" : "Current USB Control 1\n"));
+    f->simulator.script("//rl", {{answers_ms, answers}}, true);
+    for (const QByteArray command : {QByteArray("//??"), QByteArray("//BP"), QByteArray("//QA")})
+        f->simulator.silence(command, true);
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    f->simulator.send_unasked(notice, notice_ms);
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    QVERIFY(wait_until([&] {
+        return f->find<QTextEdit>("textEdit_Main_Terminal")->toPlainText().contains(QString::fromUtf8(notice));
+    }, 2000));
+    QTest::qWait(200);
+    QCOMPARE(f->find<QComboBox>("comboBox_KM_Control")->currentIndex(), km_index);
+    QCOMPARE(f->find<QComboBox>("comboBox_USB_Control")->currentIndex(), usb_index);
+    if (model == "Quor") {
+        for (const char *box : {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1", "checkBox_ch2",
+                                "checkBox_ch3", "checkBox_ch4"})
+            QVERIFY2(f->find<QCheckBox>(box)->isChecked() == (audio_box == box), box);
+    }
+    // Shown again, not sent: the switch said it.
+    QCOMPARE(f->commands().mid(before), query_set() + (model == "Quor" ? QList<QByteArray>{"//QA"} : QList<QByteArray>{}));
+    QCOMPARE(f->driver.texts(), QStringList());
+}
+
+void Tst_serial_session::chunks_while_an_error_box_is_open_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("layout_re_read");
+    for (const QByteArray model : {QByteArray("Nelo"), QByteArray("Quor")}) {
+        QTest::newRow(model + ": the answers cannot be parsed") << model << false;
+        QTest::newRow(model + ": the re-read layout cannot be decoded") << model << true;
+    }
+}
+
+// What comes while the error box of a parse is open is taken by the time it
+// closes, and the link reads on after it.
+void Tst_serial_session::chunks_while_an_error_box_is_open()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, layout_re_read);
+    const QString error = QStringLiteral("Setting data from Dralo error");
+    start(model);
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    auto *usb = f->find<QComboBox>("comboBox_USB_Control");
+    auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
+    QCOMPARE(km->currentIndex(), 0);
+    QCOMPARE(usb->currentIndex(), 0);
+    f->driver.hold_boxes_with_text(error, 400, [&] { f->simulator.send_unasked("**C3\n"); });
+    if (layout_re_read) {
+        f->simulator.script("//BP", {{0, "no layout here\n"}}, true);
+        f->simulator.send_unasked("Saving horizontal dimension as 4\n");
+    } else {
+        f->simulator.script("//rl", {{0, "//RL\nno answer here\n"}}, true);
+        for (const QByteArray command : {QByteArray("//??"), QByteArray("//BP"), QByteArray("//QA")})
+            f->simulator.silence(command, true);
+        f->find<QPushButton>("pushButton_Refresh")->click();
+    }
+    QVERIFY(wait_until([&] { return f->driver.saw(error); }, 3000));
+    QVERIFY(wait_until([&] { return f->driver.held_boxes_answered == 1 && !f->driver.find(error)->box; }, 3000));
+    QVERIFY2(wait_until([km] { return km->currentIndex() == 2; }, 1000),
+             "the text that came while the box was open was not read");
+    QVERIFY(terminal->toPlainText().endsWith("**C3\n"));
+
+    f->simulator.send_unasked("**U2\n");
+    QVERIFY2(wait_until([usb] { return usb->currentIndex() == 1; }, 1000),
+             "the link read nothing after the box");
+    QVERIFY(terminal->toPlainText().endsWith("**C3\n**U2\n"));
+    QCOMPARE(km->currentIndex(), 2);
+    QCOMPARE(f->driver.texts(), QStringList{error});
 }
 
 void Tst_serial_session::channel_notices_by_text_data()

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -136,6 +137,8 @@ private slots:
     void link_wait_and_check_timings_data();
     void link_wait_and_check_timings();
     void off_disarms_the_link_check();
+    void datagrams_while_an_error_box_is_open_data();
+    void datagrams_while_an_error_box_is_open();
 };
 
 void Tst_udp_session::main_road_data()
@@ -483,6 +486,58 @@ void Tst_udp_session::off_disarms_the_link_check()
     const Child_result result = run_child(QStringLiteral("off-after-confirmation"), child_environment({}));
     QVERIFY2(result.exit_code == 0, result.output.constData());
     QVERIFY2(!result.output.contains("MESSAGE"), result.output.constData());
+}
+
+void Tst_udp_session::datagrams_while_an_error_box_is_open_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("layout_re_read");
+    for (const QByteArray model : {QByteArray("Vasq"), QByteArray("Quor")}) {
+        QTest::newRow(model + ": the answers cannot be parsed") << model << false;
+        QTest::newRow(model + ": the re-read layout cannot be decoded") << model << true;
+    }
+}
+
+// The error box is shown from inside the socket's read slot. What comes while
+// it is open is taken by the time it closes, and the link reads on after it.
+void Tst_udp_session::datagrams_while_an_error_box_is_open()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, layout_re_read);
+    const QString error = QStringLiteral("Setting data from Dralo error");
+    Rig rig;
+    QVERIFY(rig.start(model));
+    auto *km = rig.find<QComboBox>("comboBox_KM_Control");
+    auto *usb = rig.find<QComboBox>("comboBox_USB_Control");
+    QCOMPARE(km->currentIndex(), 0);
+    QCOMPARE(usb->currentIndex(), 0);
+
+    // Ok is pressed once the datagram has long been queued at the socket.
+    rig.driver.hold_boxes_with_text(error, 400, [&] {
+        rig.simulator.send_unasked("**C3\n", 0, Switch_simulator::udp_link);
+    });
+    if (layout_re_read) {
+        rig.simulator.script("//BP", {{0, "no layout here\n"}}, true);
+        rig.simulator.send_unasked("Saving horizontal dimension as 4\n", 0, Switch_simulator::udp_link);
+    } else {
+        rig.simulator.script("//rl", {{0, "//RL\nno answer here\n"}}, true);
+        rig.simulator.silence("//??", true);
+        rig.simulator.silence("//BP", true);
+        rig.simulator.silence("//QA", true);
+        rig.find<QPushButton>("pushButton_Refresh")->click();
+    }
+    QVERIFY(wait_until([&] { return rig.driver.saw(error); }, 3000));
+    QVERIFY(wait_until([&] { return rig.driver.held_boxes_answered == 1 && !rig.driver.find(error)->box; }, 3000));
+    QVERIFY2(wait_until([km] { return km->currentIndex() == 2; }, 1000),
+             "the datagram that came while the box was open was not read");
+    QVERIFY(rig.terminal().endsWith("**C3\n"));
+
+    rig.simulator.send_unasked("**U2\n", 0, Switch_simulator::udp_link);
+    QVERIFY2(wait_until([usb] { return usb->currentIndex() == 1; }, 1000),
+             "the link read nothing after the box");
+    QVERIFY(rig.terminal().endsWith("**C3\n**U2\n"));
+    QCOMPARE(km->currentIndex(), 2);
+    QCOMPARE(rig.driver.texts(), QStringList{error});
 }
 
 namespace {
