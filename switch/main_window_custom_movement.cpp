@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -80,15 +81,21 @@ void Main_window::on_comboBox_number_of_setting_currentIndexChanged(int index)
     }
 }
 
-void Main_window::remove_custom_mouse_settings(int first, int last)
+void Main_window::remove_custom_mouse_settings(int first, int /*last*/)
 {
-    // The count of the first combo box decides for all four.
-    if (resolution_comboboxes.at(0)->count() <= 12)
+    // Every item from first on goes, not only up to last: a parse that stopped
+    // early or a file without a setting leaves fewer than four names, and the
+    // next names would be appended behind them, no longer at 8 + their number.
+    int most = 0;
+    for (QComboBox *combo_box : std::as_const(resolution_comboboxes))
+        most = std::max(most, combo_box->count());
+    if (most <= first)
         return;
     send_on_change = false;
-    for (int i = last; i >= first; --i)
+    for (int i = most - 1; i >= first; --i)
         for (QComboBox *combo_box : std::as_const(resolution_comboboxes))
-            combo_box->removeItem(i);
+            if (i < combo_box->count())
+                combo_box->removeItem(i);
     send_on_change = true;
 }
 

@@ -1,6 +1,7 @@
-// The custom name items of the four resolution combo boxes when a parse of
-// the answer to "//rl" stops early and when a custom Submit renames one, and
-// the edit fields filled from a setting's label.
+// The custom name items of the four resolution combo boxes: removed before
+// each query set and load, after a parse of the answer to "//rl" that stopped
+// early and a settings file that lacks a setting, renamed by a custom Submit;
+// and the edit fields filled from a setting's label.
 
 #include "tests/settings_file/settings_session.h"
 #include "tests/support/delay_check.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -23,12 +25,44 @@ QStringList custom_items(QComboBox *combo_box)
     return items;
 }
 
+QStringList fixed_items(QComboBox *combo_box)
+{
+    QStringList items;
+    for (int i = 0; i < 9 && i < combo_box->count(); ++i)
+        items.append(combo_box->itemText(i));
+    return items;
+}
+
+const QStringList switch_names{QStringLiteral("SLOW"), QStringLiteral("MEDIUM"), QStringLiteral("FAST"),
+                               QStringLiteral("TURBO")};
+
+// Reaches the removal and the flag it manages.
+class Removal_window : public Probe_window
+{
+public:
+    using Main_window::remove_custom_mouse_settings;
+    using Main_window::send_on_change;
+};
+
+// A cut-off copy of a whole file: setting 4's two lines are gone.
+QList<QByteArray> without_setting_4(QList<QByteArray> lines)
+{
+    lines.removeIf([](const QByteArray &line) {
+        return line.startsWith("Custom mouse movement setting 4: ")
+            || line.startsWith("Data from mouse movement label 4: ");
+    });
+    return lines;
+}
+
 } // namespace
 
 class Tst_custom_names : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void removal_takes_every_custom_item_data();
+    void removal_takes_every_custom_item();
     void parse_that_stops_early_data();
     void parse_that_stops_early();
     void quor_submit_clicked();
@@ -38,54 +72,130 @@ private slots:
     void fields_from_the_label();
     void label_at_the_name_offset_data();
     void label_at_the_name_offset();
+    void names_after_a_partial_load_data();
+    void names_after_a_partial_load();
 };
+
+void Tst_custom_names::initTestCase()
+{
+    use_widget_file_dialogs();
+}
+
+void Tst_custom_names::removal_takes_every_custom_item_data()
+{
+    // Items after the nine fixed ones, in resolution combo boxes 1 to 4.
+    QTest::addColumn<QList<int>>("custom_counts");
+    QTest::addColumn<bool>("send_on_change_before");
+    QTest::newRow("none") << QList<int>{0, 0, 0, 0} << false;
+    QTest::newRow("one, after a parse stopped at C2") << QList<int>{1, 1, 1, 1} << true;
+    QTest::newRow("three, after a load without setting 4") << QList<int>{3, 3, 3, 3} << true;
+    QTest::newRow("four") << QList<int>{4, 4, 4, 4} << true;
+    QTest::newRow("four, sending off before") << QList<int>{4, 4, 4, 4} << false;
+    QTest::newRow("seven, names appended behind three") << QList<int>{7, 7, 7, 7} << true;
+    // Each combo box by its own count, not by the first one's.
+    QTest::newRow("first combo box without any") << QList<int>{0, 4, 2, 1} << true;
+}
+
+void Tst_custom_names::removal_takes_every_custom_item()
+{
+    QFETCH(QList<int>, custom_counts);
+    QFETCH(bool, send_on_change_before);
+    Modal_driver driver;
+    Removal_window window;
+    QList<QComboBox *> combo_boxes;
+    for (const char *name :
+         {"comboBox_mouse_movement_resolution_setting_1", "comboBox_mouse_movement_resolution_setting_2",
+          "comboBox_mouse_movement_resolution_setting_3", "comboBox_mouse_movement_resolution_setting_4"})
+        combo_boxes.append(find_widget<QComboBox>(&window, name));
+    bool any = false;
+    QList<bool> flag_at_index_change;
+    for (int i = 0; i < 4; ++i) {
+        QComboBox *combo_box = combo_boxes.at(i);
+        QCOMPARE(combo_box->count(), 9);
+        for (int k = 0; k < custom_counts.at(i); ++k)
+            combo_box->addItem(QStringLiteral("N%1").arg(k));
+        // A channel on its last custom item: the removal moves its index.
+        combo_box->setCurrentIndex(combo_box->count() - 1);
+        any = any || custom_counts.at(i) > 0;
+        connect(combo_box, &QComboBox::currentIndexChanged, &window,
+                [&] { flag_at_index_change.append(window.send_on_change); });
+    }
+    window.send_on_change = send_on_change_before;
+
+    window.remove_custom_mouse_settings(9, 12);
+
+    for (QComboBox *combo_box : std::as_const(combo_boxes)) {
+        QCOMPARE(custom_items(combo_box), QStringList());
+        QCOMPARE(fixed_items(combo_box),
+                 (QStringList{"1080p", "4K", "2K", "3840x1080", "5760x1080", "7680x1080", "1920x2160",
+                              "1920x3240", "1920x4320"}));
+    }
+    // Set after a removal, whatever it was; untouched when nothing was removed.
+    QCOMPARE(window.send_on_change, any || send_on_change_before);
+    // While the items go, the resolution slots send nothing.
+    if (any)
+        QVERIFY(!flag_at_index_change.isEmpty());
+    QCOMPARE(flag_at_index_change, QList<bool>(flag_at_index_change.size(), false));
+    QCOMPARE(driver.texts(), QStringList());
+}
 
 void Tst_custom_names::parse_that_stops_early_data()
 {
-    QTest::addColumn<int>("short_setting");
-    QTest::addColumn<QStringList>("after_short_parse");
+    QTest::addColumn<int>("broken_setting");
+    QTest::addColumn<bool>("missing"); // the entry's line is gone, or its value too short
+    QTest::addColumn<QStringList>("after_broken_parse");
 
     // The simulator's four settings are named SLOW, MEDIUM, FAST and TURBO.
-    QTest::newRow("10 items") << 2 << QStringList{QStringLiteral("SLOW")};
-    QTest::newRow("11 items") << 3 << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM")};
-    QTest::newRow("12 items") << 4
+    QTest::newRow("10 items") << 2 << false << QStringList{QStringLiteral("SLOW")};
+    QTest::newRow("11 items") << 3 << false
+                              << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM")};
+    QTest::newRow("11 items, C3 missing") << 3 << true
+                                          << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM")};
+    QTest::newRow("12 items") << 4 << false
                               << QStringList{QStringLiteral("SLOW"), QStringLiteral("MEDIUM"),
                                              QStringLiteral("FAST")};
 }
 
 void Tst_custom_names::parse_that_stops_early()
 {
-    QFETCH(int, short_setting);
-    QFETCH(QStringList, after_short_parse);
+    QFETCH(int, broken_setting);
+    QFETCH(bool, missing);
+    QFETCH(QStringList, after_broken_parse);
     Window_fixture f;
     f.start("Nelo");
     QVERIFY(f.wait_until_filled());
     QTest::qWait(200);
 
-    // One answer in which this setting's value is too short to hold a name.
+    // One answer in which this setting's entry holds no name.
     QByteArray answer = f.simulator.default_answer("//rl");
-    const QByteArray key = "C" + QByteArray::number(short_setting) + "\t";
-    const int from = int(answer.indexOf(key)) + int(key.size());
-    QVERIFY(from >= key.size());
-    answer.replace(from, answer.indexOf('\n', from) - from, "100 10");
+    const QByteArray key = "C" + QByteArray::number(broken_setting) + "\t";
+    const int at = int(answer.indexOf(key));
+    QVERIFY(at >= 0);
+    const int line_end = int(answer.indexOf('\n', at));
+    if (missing)
+        answer.remove(at, line_end + 1 - at);
+    else
+        answer.replace(at + key.size(), line_end - at - key.size(), "100 10");
     f.simulator.script("//rl", {{0, answer}}, true);
     QMetaObject::invokeMethod(f.window.get(), "refresh_UI");
     QVERIFY(wait_until([&f] { return !f.driver.messages.isEmpty(); }, 4000));
     QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
     for (int channel = 1; channel <= 4; ++channel)
-        QCOMPARE(custom_items(resolution_combo_box(f, channel)), after_short_parse);
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), after_broken_parse);
 
-    // With 12 items or fewer nothing is removed before the query set, and the
-    // next parse appends all four names behind the ones already there.
+    // The names the broken parse left go before the next query set, so the
+    // whole answer puts the switch's four names at items 9 to 12 again.
     QTest::qWait(1200);
+    Switch_simulator::State state = f.simulator.state();
+    state.hotkey_trigger = "Pause"; // shows when the next answers are parsed
+    f.simulator.set_state(state);
     QMetaObject::invokeMethod(f.window.get(), "refresh_UI");
-    const QStringList all{QStringLiteral("SLOW"), QStringLiteral("MEDIUM"), QStringLiteral("FAST"),
-                          QStringLiteral("TURBO")};
-    QComboBox *first = resolution_combo_box(f, 1);
-    QVERIFY(wait_until([&] { return first->count() == 9 + after_short_parse.size() + 4; }, 4000));
+    auto *hotkey = f.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 4000));
     QTest::qWait(200);
+    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("Setting data from Dralo error")});
     for (int channel = 1; channel <= 4; ++channel)
-        QCOMPARE(custom_items(resolution_combo_box(f, channel)), after_short_parse + all);
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), switch_names);
 }
 
 void Tst_custom_names::quor_submit_clicked()
@@ -215,6 +325,94 @@ void Tst_custom_names::label_at_the_name_offset()
     QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Y")->text(), QStringLiteral("200"));
     if (texts.isEmpty())
         QCOMPARE(find_widget<QLineEdit>(&window, "lineEdit_Mouse_Movement_Name")->text(), QString());
+}
+
+void Tst_custom_names::names_after_a_partial_load_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("refresh"); // after the partial load
+    QTest::addColumn<QList<QByteArray>>("saved_custom_lines");
+
+    // X and Y come from the answer to "//rl" the window holds: without a
+    // refresh the first one, with the switch's own four settings.
+    const QList<QByteArray> x_y_of_the_first_answer{
+        "Custom mouse movement setting 1: //MM C1 100 100 ONE",
+        "Custom mouse movement setting 2: //MM C2 200 200 TWO",
+        "Custom mouse movement setting 3: //MM C3 300 300 THREE",
+        "Custom mouse movement setting 4: //MM C4 400 400 FOUR"};
+    // The refresh reads what the partial load sent for settings 1 to 3;
+    // setting 4 kept its values.
+    const QList<QByteArray> x_y_after_the_refresh{
+        "Custom mouse movement setting 1: //MM C1 110 120 ONE",
+        "Custom mouse movement setting 2: //MM C2 210 220 TWO",
+        "Custom mouse movement setting 3: //MM C3 310 320 THREE",
+        "Custom mouse movement setting 4: //MM C4 400 400 FOUR"};
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false << x_y_of_the_first_answer;
+    QTest::newRow("Quor") << QByteArray("Quor") << false << x_y_of_the_first_answer;
+    QTest::newRow("Nelo, refresh between") << QByteArray("Nelo") << true << x_y_after_the_refresh;
+    QTest::newRow("Quor, refresh between") << QByteArray("Quor") << true << x_y_after_the_refresh;
+}
+
+void Tst_custom_names::names_after_a_partial_load()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, refresh);
+    QFETCH(QList<QByteArray>, saved_custom_lines);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QList<QByteArray> whole = base_file_lines();
+    if (model == "Quor")
+        whole += quor_audio_lines();
+    const QString partial_path = folder.filePath(QStringLiteral("partial.txt"));
+    const QString whole_path = folder.filePath(QStringLiteral("whole.txt"));
+    const QString saved_path = folder.filePath(QStringLiteral("saved.txt"));
+    QVERIFY(write_file(partial_path, lines_to_text(without_setting_4(whole))));
+    QVERIFY(write_file(whole_path, lines_to_text(whole)));
+
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), switch_names);
+
+    // Setting 4 has no line to bring its name back.
+    click_load(f, partial_path);
+    QVERIFY(wait_until([&f] { return f.driver.saw(applied_text); }, 6000));
+    QTest::qWait(300);
+    QCOMPARE(f.driver.texts(), (QStringList{QStringLiteral("Error in setting the interface"), applied_text}));
+    const QStringList three{QStringLiteral("ONE"), QStringLiteral("TWO"), QStringLiteral("THREE")};
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), three);
+
+    if (refresh) {
+        f.find<QPushButton>("pushButton_Refresh")->click();
+        // The partial load emptied this label; the switch's answer fills it.
+        auto *label = f.find<QLabel>("label_Custom_4");
+        QVERIFY(wait_until([label] { return label->text() == QStringLiteral("400 400 TURBO"); }, 4000));
+        QTest::qWait(200);
+        for (int channel = 1; channel <= 4; ++channel)
+            QCOMPARE(custom_items(resolution_combo_box(f, channel)),
+                     three + QStringList{QStringLiteral("TURBO")});
+    }
+
+    f.driver.messages.clear();
+    click_load(f, whole_path);
+    QVERIFY(wait_until([&f] { return f.driver.saw(applied_text); }, 6000));
+    QTest::qWait(300);
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), three + QStringList{QStringLiteral("FOUR")});
+    // The file's "//CE 2 11" and "//CE 4 13" choose the second and the fourth name.
+    QCOMPARE(resolution_combo_box(f, 2)->currentText(), QStringLiteral("TWO"));
+    QCOMPARE(resolution_combo_box(f, 4)->currentText(), QStringLiteral("FOUR"));
+
+    f.driver.messages.clear();
+    click_create(f, saved_path);
+    QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("File saved")});
+    const QList<QByteArray> saved = read_file(saved_path).split('\n');
+    QCOMPARE(saved.size(), whole.size() + 1);
+    QCOMPARE(saved.mid(9, 4), saved_custom_lines);
 }
 
 QTEST_MAIN(Tst_custom_names)
