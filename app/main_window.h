@@ -43,7 +43,10 @@ public:
 
     ~Main_window() override;
 
-    // Getters the settings file reads.
+    // Getters the settings file reads, each beside what it reads:
+    // switch/main_window_commands.cpp (the command texts),
+    // settings_file/main_window_settings.cpp (custom movements, labels, coordinates),
+    // layout/main_window_layout.cpp (topology), switch/main_window_audio.cpp (audio).
     QByteArray get_KM_type() const { return KM_type; }
     QString get_KM_control_command() const;
     QString get_USB_control_command() const;
@@ -69,11 +72,11 @@ public:
     QString get_audio_command() const;
     QString get_audio_checked_state() const;
 
-    // The one entry of the settings-file reader.
+    // The one entry of the settings-file reader (settings_file/main_window_settings.cpp).
     void apply_and_send_settings_line(int id, const QByteArray &value);
 
 public slots:
-    // frame
+    // frame: app/main_window.cpp
     void on_ConfigurationBtn_clicked();
     void on_pushButton_Mouse_Speed_Settings_clicked();
     void on_TopologyAndDisplayBtn_clicked();
@@ -81,20 +84,20 @@ public slots:
     void disable_refresh_button();
     void enable_refresh_button();
 
-    // link
+    // link: switch/main_window_link.cpp
     void on_comboBox_SelectPort_currentIndexChanged();
     void on_pushButton_ON_Connection_clicked();
     void on_pushButton_OFF_Connection_clicked();
     void serial_port_error(int error);
 
-    // receive paths
+    // receive paths: switch/main_window_receive.cpp
     void serialRecieve();
     void scroll_Cursor_to_the_end();
     void get_data_from_Dralo_by_serial_port();
     void set_current_layout_from_buff();
     void onReadyRead();
 
-    // settings pages
+    // settings pages: switch/main_window_commands.cpp
     void refresh_UI();
     void on_comboBox_Select_Display_Mode_currentIndexChanged();
     void on_comboBox_Enable_or_Disable_Cursor_Roll_currentIndexChanged();
@@ -113,20 +116,21 @@ public slots:
     void on_pushButton_ON_Beep_clicked();
     void on_pushButton_OFF_Beep_clicked();
 
-    // custom mouse movement settings
+    // custom mouse movement settings: switch/main_window_custom_movement.cpp
     void on_comboBox_number_of_setting_currentIndexChanged(int index);
 
-    // Layout page
+    // Layout page: layout/main_window_layout.cpp
     void on_tableWidget_cellPressed(int row, int column);
     void on_tableWidget_cellChanged(int row, int column);
     void on_pushButtonSubmit_clicked();
 
-    // settings files
+    // settings files: settings_file/main_window_settings.cpp
     void on_pushButton_Create_Settings_File_clicked();
     void on_pushButton_Load_Settings_File_clicked();
     void load_second_part_of_settings();
 
 protected:
+    // frame: app/main_window.cpp
     Main_window(const Model_profile &profile, QWidget *parent);
 
     // Called by the model's constructor right after its form is set up.
@@ -136,12 +140,14 @@ protected:
     void close_link_and_stop_log();
 
     // The network windows' link; the Nelo window has the serial port only.
+    // The overrides: app/network_main_window.cpp.
     virtual bool is_TCP_IP() const { return false; }
     virtual void open_network_link() {}
-    // Off: closes the link of the current method and repaints the indicator.
+    // Off: closes the link of the current method and repaints the indicator
+    // (switch/main_window_link.cpp).
     virtual void close_link_for_off();
 
-    // link
+    // link: switch/main_window_link.cpp
     void connect_to_serial_port(const QByteArray &port_name);
     void close_serial_port();
     void close_socket();
@@ -158,7 +164,7 @@ protected:
     void write_text(const QString &command);
     void list_serial_ports_into_combobox();
 
-    // receive paths
+    // receive paths: switch/main_window_receive.cpp
     void take_serial_chunk(const QByteArray &bytes);
     void take_udp_chunk(const QByteArray &bytes);
     void append_to_terminal(const QString &chunk);
@@ -175,7 +181,7 @@ protected:
     void note_channel_notice(QComboBox *combo_box);
     void reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at);
 
-    // reply parsers
+    // reply parsers: switch/main_window_parsers.cpp
     QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
     QByteArray get_word_after_key(const QByteArray &key, const QByteArray &text);
     // Whether the value was a number and set the combo box.
@@ -192,7 +198,7 @@ protected:
     void set_information_from_Dralo();
     void set_initial_data_from_Dralo();
 
-    // command set
+    // command set: switch/main_window_commands.cpp
     void send_initial_command();
     void send_information_command();
     void send_current_layout_command();
@@ -201,7 +207,7 @@ protected:
     QString get_resolution_command(QComboBox *combo_box, QChar channel) const;
     bool check_line_edit_range(QLineEdit *line_edit, const QByteArray &prefix, int min, int max);
 
-    // custom mouse movement settings
+    // custom mouse movement settings: switch/main_window_custom_movement.cpp
     void init_custom_labels();
     void init_resolution_comboboxes();
     void add_custom_setting_name(const QByteArray &value, int offset);
@@ -211,7 +217,7 @@ protected:
     bool check_custom_mouse_movement();
     void submit_custom_mouse_movement();
 
-    // audio routing (Quor)
+    // audio routing (Quor): switch/main_window_audio.cpp
     Audio_state audio_state() const;
     void show_audio_state(const Audio_state &state);
     void audio_box_clicked(audio_routing::Box box);
@@ -219,7 +225,7 @@ protected:
     void set_audio_from_buffer(const QByteArray &text);
     void submit_audio();
 
-    // Layout editor
+    // Layout editor: layout/main_window_layout.cpp
     void set_table_item(int row, int column, const QString &text, const QBrush &brush);
     void add_cell(int row, int column, const QString &name, const QBrush &brush);
     void set_default_layout();
@@ -243,7 +249,7 @@ protected:
     void adopt_or_undo_read_back();
     void finish_table_drop();
 
-    // settings files
+    // settings files: settings_file/main_window_settings.cpp
     QString get_coordinates_of_channel(const QString &name) const;
     void apply_settings_line(int id, const QByteArray &value);
     Grid_cell get_coordinates_from_settings(const QByteArray &key, const QByteArray &text);

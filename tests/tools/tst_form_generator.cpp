@@ -9,6 +9,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// Where the committed form and the generator's output first part (a line
+// index), or -1 when they agree.
+qsizetype first_differing_line(const QByteArrayList &committed, const QByteArrayList &generated)
+{
+    const qsizetype common = qMin(committed.size(), generated.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (committed.at(i) != generated.at(i))
+            return i;
+    }
+    return committed.size() == generated.size() ? -1 : common;
+}
+
+QByteArray quoted_line(const QByteArrayList &lines, qsizetype i)
+{
+    return i < lines.size() ? '"' + lines.at(i) + '"' : QByteArray("(end of file)");
+}
+
+} // namespace
+
 class Tst_form_generator : public QObject
 {
     Q_OBJECT
@@ -52,14 +73,19 @@ void Tst_form_generator::committed_form_is_generated()
     QVERIFY2(generated.open(QIODevice::ReadOnly), qPrintable(file_name + " was not generated"));
     const QByteArrayList committed_lines = committed.readAll().split('\n');
     const QByteArrayList generated_lines = generated.readAll().split('\n');
-    // The first line that differs says where to look.
-    for (int i = 0; i < qMin(committed_lines.size(), generated_lines.size()); ++i) {
-        if (committed_lines.at(i) != generated_lines.at(i)) {
-            qWarning("%s differs from the generator's output at line %d", qPrintable(file_name), i + 1);
-            QCOMPARE(committed_lines.at(i), generated_lines.at(i));
-        }
-    }
-    QCOMPARE(committed_lines.size(), generated_lines.size());
+    const qsizetype line = first_differing_line(committed_lines, generated_lines);
+    if (line < 0)
+        return;
+    // Most often a Designer edit: say where, and how the form is made.
+    const QByteArray failure =
+        "forms/" + file_name.toUtf8() + " differs from the generator's output at line "
+        + QByteArray::number(line + 1) + "\n   committed: " + quoted_line(committed_lines, line)
+        + "\n   generated: " + quoted_line(generated_lines, line)
+        + "\n   The form is generated: make the change in tools/generate_main_window_forms.py,"
+          "\n   then regenerate the three forms from the repository root with"
+          "\n       tools/generate_main_window_forms.py"
+          "\n   and commit them with the generator.";
+    QFAIL(failure.constData());
 }
 
 QTEST_GUILESS_MAIN(Tst_form_generator)
