@@ -17,6 +17,37 @@
 
 #include <exception>
 
+namespace {
+
+const QByteArray apply_error = "Error in setting the interface";
+
+// A grid value that places a channel twice, misses one or stacks two on one
+// cell would leave the switch a layout that every later read refuses. A value
+// without any piece (an empty one) is no layout and goes as it stands.
+bool grid_value_refused(int id, const QByteArray &value)
+{
+    return id == 14 && value.contains("FF0") && !topology::command_places_each_channel_once(value);
+}
+
+// The widgets are filled with writing and sending off, so that what the
+// change slots and a box's event loop try to send meanwhile is dropped; an
+// error is reported before both are on again.
+template <typename Fill>
+void fill_with_writing_off(bool &write_enabled, bool &send_on_change, Fill &&fill)
+{
+    write_enabled = false;
+    send_on_change = false;
+    try {
+        fill();
+    } catch (const std::exception &) {
+        report_error(apply_error);
+    }
+    write_enabled = true;
+    send_on_change = true;
+}
+
+} // namespace
+
 void Main_window::on_pushButton_Create_Settings_File_clicked()
 {
     // The custom movement lines come from the answer to "//rl" already stored.
@@ -138,9 +169,7 @@ void Main_window::set_mouse_parking_from_settings(const QByteArray &key, const Q
 
 void Main_window::apply_settings_line(int id, const QByteArray &value)
 {
-    write_enabled = false;
-    send_on_change = false;
-    try {
+    fill_with_writing_off(write_enabled, send_on_change, [&] {
         switch (id) {
         case 0:
         case 1: {
@@ -204,21 +233,19 @@ void Main_window::apply_settings_line(int id, const QByteArray &value)
         default:
             break;
         }
-    } catch (const std::exception &) {
-        report_error("Error in setting the interface");
-    }
-    write_enabled = true;
-    send_on_change = true;
+    });
 }
 
 void Main_window::apply_and_send_settings_line(int id, const QByteArray &value)
 {
-    apply_settings_line(id, value);
-    // A grid value that places a channel twice, misses one or stacks two on
-    // one cell would leave the switch a layout that every later read refuses.
-    // A value without any piece (an empty one) is no layout and goes as it is.
-    if (id == 14 && value.contains("FF0") && !topology::command_places_each_channel_once(value))
+    // One decision for the page and the switch: a refused grid value neither
+    // rebuilds the page from the coordinates lines nor goes out, and is
+    // reported as a value that fails to apply.
+    if (grid_value_refused(id, value)) {
+        fill_with_writing_off(write_enabled, send_on_change, [] { report_error(apply_error); });
         return;
+    }
+    apply_settings_line(id, value);
     if (id >= 0 && id <= profile.last_sent_setting_id) {
         QByteArray command = value;
         writeCommand(command);

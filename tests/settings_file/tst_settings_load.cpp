@@ -9,23 +9,59 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <array>
+#include <utility>
 
 namespace {
 
 const QString apply_error = QStringLiteral("Error in setting the interface");
 
-QStringList table_cells(Window_fixture &f)
+QString colour_name(const QBrush &brush)
+{
+    const std::pair<Qt::GlobalColor, const char *> colours[] = {
+        {Qt::yellow, "yellow"}, {Qt::green, "green"}, {Qt::blue, "blue"}, {Qt::red, "red"}, {Qt::gray, "gray"}};
+    for (const auto &[colour, name] : colours)
+        if (brush == QBrush(colour, Qt::SolidPattern))
+            return QLatin1String(name);
+    return QStringLiteral("other");
+}
+
+// The Layout page's items: row, column, text and, when asked, colour.
+QStringList table_cells(Window_fixture &f, bool with_colour = false)
 {
     QStringList cells;
     auto *table = f.find<QTableWidget>("tableWidget");
     for (int row = 0; row < table->rowCount(); ++row)
         for (int column = 0; column < table->columnCount(); ++column)
-            if (const QTableWidgetItem *item = table->item(row, column))
-                cells.append(QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(item->text()));
+            if (const QTableWidgetItem *item = table->item(row, column)) {
+                QString cell = QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(item->text());
+                if (with_colour)
+                    cell += u' ' + colour_name(item->background());
+                cells.append(cell);
+            }
     return cells;
+}
+
+// The log's lines after its start line, each without its time, which every
+// one must carry.
+QStringList logged_messages()
+{
+    static const QRegularExpression time(QStringLiteral("   \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    QStringList messages;
+    for (const QByteArray &line : read_log().split('\n')) {
+        if (line.isEmpty() || line == "Start.........")
+            continue;
+        QString message = QString::fromUtf8(line);
+        if (!message.contains(time))
+            message.prepend(QStringLiteral("no time: "));
+        messages.append(message.remove(time));
+    }
+    return messages;
 }
 
 // Loads the file into a Nelo window: every value of the base file goes out,
@@ -435,79 +471,132 @@ void Tst_settings_load::empty_custom_lines_and_labels()
 
 void Tst_settings_load::broken_grid_value_is_not_sent_data()
 {
+    QTest::addColumn<QByteArray>("model");
     QTest::addColumn<QByteArray>("grid");
     QTest::addColumn<QList<QByteArray>>("coordinates"); // lines 18 to 21; empty: none in the file
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QStringList>("cells"); // the grid after the load
+    QTest::addColumn<QStringList>("page");            // the Layout page after the load
+    QTest::addColumn<QList<int>>("switch_cells");     // the cells the switch holds after it
 
     const QList<QByteArray> row_1{"Coordinates channel 1: 1 0", "Coordinates channel 2: 1 1",
                                   "Coordinates channel 3: 1 2", "Coordinates channel 4: 1 3"};
-    const QStringList row_1_cells{"1,0 Channel 1", "1,1 Channel 2", "1,2 Channel 3", "1,3 Channel 4"};
-    const QStringList row_0_cells{"0,0 Channel 1", "0,1 Channel 2", "0,2 Channel 3", "0,3 Channel 4"};
+    // Before the load the switch holds channels 1 to 4 down column 1; the
+    // file's three active ports then gray channel 4 wherever it stands.
+    const QList<int> column_1{2, 6, 10, 14};
+    const QStringList column_1_page{"0,1 Channel 1 yellow", "1,1 Channel 2 green",
+                                    "2,1 Channel 3 blue", "3,1 Channel 4\nINACTIVE gray"};
+    const QStringList row_1_page{"1,0 Channel 1 yellow", "1,1 Channel 2 green", "1,2 Channel 3 blue",
+                                 "1,3 Channel 4\nINACTIVE gray"};
     const QStringList applied{applied_text};
     const QStringList refused{apply_error, applied_text};
-    // The grid shows the coordinates; the switch gets no broken layout.
+
+    // Refused: not sent, the page keeps what it showed, the load says so.
     QTest::newRow("a channel twice, one missing")
-        << QByteArray("//FF01B01FF01B02FF02B03FF04B04") << row_1 << false << applied << row_1_cells;
+        << QByteArray("Nelo") << QByteArray("//FF01B01FF01B02FF02B03FF04B04") << row_1 << false
+        << refused << column_1_page << column_1;
     QTest::newRow("two channels on one cell")
-        << QByteArray("//FF01B05FF02B05FF03B07FF04B08") << row_1 << false << applied << row_1_cells;
+        << QByteArray("Nelo") << QByteArray("//FF01B05FF02B05FF03B07FF04B08") << row_1 << false
+        << refused << column_1_page << column_1;
     QTest::newRow("a channel missing")
-        << QByteArray("//FF01B05FF02B06FF03B07") << row_1 << false << applied << row_1_cells;
+        << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07") << row_1 << false << refused
+        << column_1_page << column_1;
     // As the earlier drag fault wrote the whole file: channel 3 had no cell
-    // of its own, so its coordinates line is empty and puts it on 0,0.
+    // of its own, so its coordinates line is empty. One refusal, not two.
     QTest::newRow("the drag fault's file")
-        << QByteArray("//FF01B01FF01B02FF02B03FF04B04")
+        << QByteArray("Nelo") << QByteArray("//FF01B01FF01B02FF02B03FF04B04")
         << QList<QByteArray>{"Coordinates channel 1: 0 0", "Coordinates channel 2: 0 2",
                              "Coordinates channel 3: ", "Coordinates channel 4: 0 3"}
-        << false << refused << row_0_cells;
-    // A valid grid value goes out whatever the coordinates lines say.
+        << false << refused << column_1_page << column_1;
+    // The Quor shows "Settings file applied" before its audio and mouse mode.
+    QTest::newRow("Quor, channels 1 and 2 on cell 10")
+        << QByteArray("Quor") << QByteArray("//FF01B10FF02B10FF03B07FF04B12") << row_1 << false
+        << refused << column_1_page << column_1;
+
+    // Sent: the page is rebuilt from the coordinates lines, where they hold.
+    QTest::newRow("valid grid value, coordinates agree")
+        << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07FF04B08") << row_1 << true
+        << applied << row_1_page << QList<int>{5, 6, 7, 8};
+    // No piece at all is no layout: a lone carriage return goes out.
+    QTest::newRow("empty grid value") << QByteArray("Nelo") << QByteArray() << row_1 << true
+                                      << applied << row_1_page << column_1;
+    // Four channels on 0,0, and two on 1,0: the page refuses these itself.
     QTest::newRow("valid grid value, no coordinates lines")
-        << QByteArray("//FF01B05FF02B06FF03B07FF04B08") << QList<QByteArray>() << true << refused << row_0_cells;
+        << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07FF04B08") << QList<QByteArray>()
+        << true << refused << column_1_page << QList<int>{5, 6, 7, 8};
     QTest::newRow("valid grid value, coordinates on one cell")
-        << QByteArray("//FF01B05FF02B06FF03B07FF04B08")
+        << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07FF04B08")
         << QList<QByteArray>{"Coordinates channel 1: 1 0", "Coordinates channel 2: 1 0",
                              "Coordinates channel 3: 1 2", "Coordinates channel 4: 1 3"}
-        << true << refused << row_0_cells;
+        << true << refused << column_1_page << QList<int>{5, 6, 7, 8};
 }
 
 void Tst_settings_load::broken_grid_value_is_not_sent()
 {
+    QFETCH(QByteArray, model);
     QFETCH(QByteArray, grid);
     QFETCH(QList<QByteArray>, coordinates);
     QFETCH(bool, sent);
     QFETCH(QStringList, texts);
-    QFETCH(QStringList, cells);
+    QFETCH(QStringList, page);
+    QFETCH(QList<int>, switch_cells);
     QList<QByteArray> lines = base_file_lines();
     QCOMPARE(lines.at(17), QByteArray("Grid settings: //FF01B05FF02B06FF03B07FF04B08"));
     lines[17] = "Grid settings: " + grid;
     lines.erase(lines.begin() + 18, lines.begin() + 22);
     for (int i = 0; i < coordinates.size(); ++i)
         lines.insert(18 + i, coordinates.at(i));
+    if (model == "Quor")
+        lines += quor_audio_lines();
     const QString path = folder.filePath(QStringLiteral("broken_grid.txt"));
     QVERIFY(write_file(path, lines_to_text(lines)));
 
     Window_fixture f;
-    f.start("Nelo");
+    Switch_simulator::State state;
+    state.cells = {2, 6, 10, 14};
+    f.simulator.set_state(state);
+    f.start(model);
     QVERIFY(f.wait_until_filled());
     QTest::qWait(200);
-    const Switch_simulator::State state_before = f.simulator.state();
+    QCOMPARE(table_cells(f, true), (QStringList{"0,1 Channel 1 yellow", "1,1 Channel 2 green",
+                                          "2,1 Channel 3 blue", "3,1 Channel 4 red"}));
+
+    // Where the error box stands in the load: after the port limit (id 3),
+    // before the buzzer (id 15); and while it is open nothing is written.
+    QStringList at_error_box;
+    f.driver.message_observer = [&](const Modal_driver::Message &message) {
+        if (message.text != apply_error)
+            return;
+        at_error_box.append(QStringLiteral("ports %1, Beep Off %2")
+                                .arg(f.find<QComboBox>("comboBox_Select_active_port")->currentIndex())
+                                .arg(f.find<QPushButton>("pushButton_OFF_Beep")->isEnabled()));
+        f.find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    };
     const int before = f.simulator.command_count();
     click_load(f, path);
-    QList<QByteArray> part_2 = base_part_2();
-    const int grid_at = int(part_2.indexOf("//FF01B05FF02B06FF03B07FF04B08"));
-    QVERIFY(grid_at >= 0);
+    // Part 2 in the order of its ids: 1, 3, 4, 5, 14, 15, then (Quor) 16, then 2.
+    QList<QByteArray> part_2{"//u3", "//D3", "//o0", "//MP 10 90"};
     if (sent)
-        part_2[grid_at] = grid;
-    else
-        part_2.removeAt(grid_at);
+        part_2.append(grid);
+    part_2.append("//B0");
+    if (model == "Quor")
+        part_2.append("//a 1 3");
+    part_2.append("//km");
     QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
-    // Everything else of the load, its messages and their order, as always.
     QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + part_2);
+    const std::array<int, 4> held = f.simulator.state().cells;
+    QCOMPARE(QList<int>(held.begin(), held.end()), switch_cells);
+    QCOMPARE(table_cells(f, true), page);
+
     QCOMPARE(f.driver.texts(), texts);
-    QCOMPARE(table_cells(f).replaceInStrings(QStringLiteral("\nINACTIVE"), QString()), cells);
-    if (!sent)
-        QCOMPARE(f.simulator.state().cells, state_before.cells);
+    const bool reported = texts.contains(apply_error);
+    QCOMPARE(at_error_box, reported ? QStringList{QStringLiteral("ports 1, Beep Off 1")} : QStringList());
+    if (reported) {
+        const Modal_driver::Message box = *f.driver.find(apply_error);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("Information"));
+    }
+    QCOMPARE(logged_messages(), reported ? QStringList{apply_error} : QStringList());
 }
 
 QTEST_MAIN(Tst_settings_load)
