@@ -66,8 +66,7 @@ void Main_window::on_pushButton_Load_Settings_File_clicked()
         return;
     }
     // Nothing was loaded: the widgets are filled from the switch again.
-    if (!buff.isEmpty())
-        buff.clear();
+    clear_buff();
     connected = false;
     send_query_set();
     send_on_change = true;

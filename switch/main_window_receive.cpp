@@ -101,11 +101,6 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
     // Tested before the append: the buffer may pass 1000 characters by one chunk.
     if (buff.size() > 1000)
         clear_buff();
-    // Only this step fills the buffer: empty now means it was cleared elsewhere.
-    if (buff.isEmpty()) {
-        notice_start = 0;
-        buff_begins_at = serial_received;
-    }
     buff += chunk;
     serial_received += chunk_text.size();
     check_layout_saved(buff.toUtf8());
@@ -147,6 +142,7 @@ void Main_window::clear_buff()
 {
     buff.clear();
     notice_start = 0;
+    buff_begins_at = serial_received;
 }
 
 void Main_window::onReadyRead()
