@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QIODevice;
 class QLabel;
@@ -169,7 +171,8 @@ protected:
     void take_udp_chunk(const QByteArray &bytes);
     void append_to_terminal(const QString &chunk);
     void clear_terminal();
-    void set_all_data_from_Dralo();
+    // after_parse runs once the parsers are done, before a failure is shown.
+    void set_all_data_from_Dralo(const std::function<void()> &after_parse = {});
     void check_layout_saved(const QByteArray &text);
     void set_controls_from_buffer(const QByteArray &text);
     void set_KM_control_from_buffer(const QByteArray &text);
@@ -178,14 +181,13 @@ protected:
                               const QByteArray &line_value);
     void reread_layout_reporting_errors();
     void clear_buff();
-    void note_channel_notice(QComboBox *combo_box);
-    void reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at);
+    void reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at, int km_index,
+                                       int usb_index);
 
     // reply parsers: switch/main_window_parsers.cpp
     QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
     QByteArray get_word_after_key(const QByteArray &key, const QByteArray &text);
-    // Whether the value was a number and set the combo box.
-    bool set_combobox_from_string(QComboBox *combo_box, const QByteArray &value);
+    void set_combobox_from_string(QComboBox *combo_box, const QByteArray &value);
     void set_beep_from_text(const QByteArray &value);
     void set_cursor_roll_from_text(const QByteArray &value);
     void set_display_mode_from_text(const QByteArray &value);
@@ -281,15 +283,10 @@ protected:
     // delivered, and where in it buff begins.
     qint64 serial_received = 0;
     qint64 buff_begins_at = 0;
-    // The latest KM or USB notice applied, and where in the serial stream its
-    // text ended: answers parsed later but received before it do not undo it.
-    struct Channel_notice
-    {
-        int index = -1;
-        qint64 at = -1;
-    };
-    Channel_notice km_notice;
-    Channel_notice usb_notice;
+    // Where in the serial stream the text of the latest KM and USB notice
+    // ended: answers parsed later but received before it do not undo it.
+    qint64 km_notice_at = -1;
+    qint64 usb_notice_at = -1;
     int serial_open_count = 0;
     // Only the network windows open a socket; the shared code reads it.
     int socket_open_count = 0;

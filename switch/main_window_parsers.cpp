@@ -26,17 +26,15 @@ QByteArray Main_window::get_word_after_key(const QByteArray &key, const QByteArr
     return value_after_key.isEmpty() ? QByteArrayLiteral("0") : value_after_key;
 }
 
-bool Main_window::set_combobox_from_string(QComboBox *combo_box, const QByteArray &value)
+void Main_window::set_combobox_from_string(QComboBox *combo_box, const QByteArray &value)
 {
     if (value.isEmpty())
-        return false;
+        return;
     try {
         // Every index below 0 selects no item; -1 says so without overflowing.
         combo_box->setCurrentIndex(int(std::max<qint64>(qint64(reply::parse_int(value)) - 1, -1)));
-        return true;
     } catch (const std::exception &error) {
         write_log(QByteArray(error.what()));
-        return false;
     }
 }
 

@@ -208,8 +208,11 @@ void Main_window::get_data_from_Dralo_by_serial_port()
     if (serial_parses_pending > 0)
         --serial_parses_pending;
     const qint64 answers_at = buff_begins_at;
-    set_all_data_from_Dralo();
-    reapply_notices_after_answers(buffer_text, answers_at);
+    const int km_index = w.comboBox_KM_Control->currentIndex();
+    const int usb_index = w.comboBox_USB_Control->currentIndex();
+    set_all_data_from_Dralo([&] {
+        reapply_notices_after_answers(buffer_text, answers_at, km_index, usb_index);
+    });
     initial_requested = false;
     if (notice_applied) {
         clear_buff();
@@ -217,16 +220,21 @@ void Main_window::get_data_from_Dralo_by_serial_port()
     }
 }
 
-void Main_window::set_all_data_from_Dralo()
+void Main_window::set_all_data_from_Dralo(const std::function<void()> &after_parse)
 {
     send_on_change = false;
     try {
         set_information_from_Dralo();
         set_initial_data_from_Dralo();
         set_layout_from_Dralo();
+        if (after_parse)
+            after_parse();
         clear_buff();
         send_on_change = true;
     } catch (const std::exception &) {
+        // Before the box: what comes while it is open is newer than the parse.
+        if (after_parse)
+            after_parse();
         report_error("Setting data from Dralo error");
         write_enabled = true;
         send_on_change = true;
@@ -234,27 +242,20 @@ void Main_window::set_all_data_from_Dralo()
     }
 }
 
-void Main_window::reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at)
+void Main_window::reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at,
+                                                int km_index, int usb_index)
 {
-    // The parse read KM and USB Control from the buffer's answer; a notice the
-    // switch sent after that answer is its latest word and is shown again.
-    const auto reapply = [&](QComboBox *combo_box, const Channel_notice &notice,
-                             const QByteArray &key) {
+    // The parse read KM and USB Control from the buffer's answer. A notice the
+    // switch sent after that answer is its latest word: what the window showed
+    // before the parse, which that notice set, is shown again.
+    const auto reapply = [&](QComboBox *combo_box, qint64 notice_at, const QByteArray &key,
+                             int index) {
         const qsizetype key_at = answers.indexOf(key);
-        if (key_at >= 0 && notice.at > answers_at + key_at)
-            combo_box->setCurrentIndex(notice.index);
+        if (key_at >= 0 && notice_at > answers_at + key_at)
+            combo_box->setCurrentIndex(index);
     };
-    const bool sending = send_on_change;
-    send_on_change = false;
-    reapply(w.comboBox_KM_Control, km_notice, reply::km_answer_key);
-    reapply(w.comboBox_USB_Control, usb_notice, reply::usb_answer_key);
-    send_on_change = sending;
-}
-
-void Main_window::note_channel_notice(QComboBox *combo_box)
-{
-    (combo_box == w.comboBox_KM_Control ? km_notice : usb_notice) = {combo_box->currentIndex(),
-                                                                      serial_received};
+    reapply(w.comboBox_KM_Control, km_notice_at, reply::km_answer_key, km_index);
+    reapply(w.comboBox_USB_Control, usb_notice_at, reply::usb_answer_key, usb_index);
 }
 
 void Main_window::set_current_layout_from_buff()
@@ -294,10 +295,9 @@ void Main_window::set_controls_from_buffer(const QByteArray &text)
     if (value == "0")
         return;
     send_on_change = false;
-    if (set_combobox_from_string(w.comboBox_USB_Control, value))
-        note_channel_notice(w.comboBox_USB_Control);
-    if (set_combobox_from_string(w.comboBox_KM_Control, value))
-        note_channel_notice(w.comboBox_KM_Control);
+    set_combobox_from_string(w.comboBox_USB_Control, value);
+    set_combobox_from_string(w.comboBox_KM_Control, value);
+    km_notice_at = usb_notice_at = serial_received;
     if (profile.audio)
         set_audio_from_text(value);
     send_on_change = true;
@@ -310,13 +310,11 @@ void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &n
     if (notice_value == "0" && line_value == "0")
         return;
     send_on_change = false;
-    bool set = false;
     if (notice_value != "0")
-        set = set_combobox_from_string(combo_box, notice_value);
+        set_combobox_from_string(combo_box, notice_value);
     if (line_value != "0")
-        set = set_combobox_from_string(combo_box, line_value) || set;
-    if (set)
-        note_channel_notice(combo_box);
+        set_combobox_from_string(combo_box, line_value);
+    (combo_box == w.comboBox_KM_Control ? km_notice_at : usb_notice_at) = serial_received;
     send_on_change = true;
     notice_applied = true;
 }

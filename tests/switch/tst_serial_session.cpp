@@ -129,6 +129,7 @@ private slots:
     void notices_in_the_parse_window();
     void chunks_while_an_error_box_is_open_data();
     void chunks_while_an_error_box_is_open();
+    void notices_around_a_failed_parse();
     void channel_notices_by_text_data();
     void channel_notices_by_text();
     void notice_during_a_layout_re_read_data();
@@ -1199,6 +1200,36 @@ void Tst_serial_session::chunks_while_an_error_box_is_open()
              "the link read nothing after the box");
     QVERIFY(terminal->toPlainText().endsWith("**C3\n**U2\n"));
     QCOMPARE(km->currentIndex(), 2);
+    QCOMPARE(f->driver.texts(), QStringList{error});
+}
+
+// A parse that fails shows its box after the notices that came after the
+// answers are shown again; one that comes while the box is open is newer.
+void Tst_serial_session::notices_around_a_failed_parse()
+{
+    const QString error = QStringLiteral("Setting data from Dralo error");
+    start("Nelo");
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    QByteArray answers = f->simulator.default_answer("//rl") + f->simulator.default_answer("//??")
+        + f->simulator.default_answer("//BP");
+    // The answer to "//rl" stops at its third custom setting.
+    const qsizetype c3 = answers.indexOf("C3\t");
+    QVERIFY(c3 > 0);
+    answers.remove(c3, answers.indexOf('\n', c3) + 1 - c3);
+    QVERIFY(answers.contains("Current KM Control: 1\n"));
+    f->simulator.script("//rl", {{0, answers}, {400, "**C2\n"}}, true);
+    f->simulator.silence("//??", true);
+    f->simulator.silence("//BP", true);
+    int km_when_shown = -1;
+    f->driver.hold_boxes_with_text(error, 400, [&] {
+        km_when_shown = km->currentIndex();
+        f->simulator.send_unasked("**C4\n");
+    });
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(wait_until([&] { return f->driver.held_boxes_answered == 1; }, 3000));
+    QCOMPARE(km_when_shown, 1);
+    QTest::qWait(200);
+    QCOMPARE(km->currentIndex(), 3);
     QCOMPARE(f->driver.texts(), QStringList{error});
 }
 
