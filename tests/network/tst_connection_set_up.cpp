@@ -76,6 +76,10 @@ struct Rig
     // is the IP settings dialog.
     void log_in_to_first_module();
 
+    // The Vasq window linked to the first module as it is, its Admin
+    // Settings usable.
+    void connect_to_first_module();
+
     // Admin Settings with these texts typed, Apply: the dialog closes on the
     // success message and the setup packet reaches the module.
     void apply_admin_settings(const QString &name, const QString &username, const QString &password);
@@ -125,6 +129,15 @@ void Rig::log_in_to_first_module()
     driver.on_next_dialog(choose_tcp_ip);
     driver.click_next(QStringLiteral("pushButton_Continue"));
     driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
+}
+
+void Rig::connect_to_first_module()
+{
+    log_in_to_first_module();
+    driver.click_next(QStringLiteral("pushButton_Connect"));
+    window = create_main_window("Vasq");
+    auto *admin = find<QPushButton>("pushButton_Admin_Settings");
+    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
 }
 
 void Rig::apply_admin_settings(const QString &name, const QString &username, const QString &password)
@@ -376,11 +389,10 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
 {
     Rig rig;
     QVERIFY(rig.start({module_at(2, "Desk")}));
-    rig.log_in_to_first_module();
-    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
-    rig.window = create_main_window("Vasq");
+    rig.connect_to_first_module();
+    if (QTest::currentTestFailed())
+        return;
     auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
-    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
 
     rig.modules->clear_packets();
     QStringList refusals;
@@ -432,11 +444,9 @@ void Tst_connection_set_up::admin_fields_left_empty_carry_the_current_values()
     const Module module = module_at(2, "Desk");
     Rig rig;
     QVERIFY(rig.start({module}));
-    rig.log_in_to_first_module();
-    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
-    rig.window = create_main_window("Vasq");
-    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
-    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+    rig.connect_to_first_module();
+    if (QTest::currentTestFailed())
+        return;
 
     rig.modules->clear_packets();
     rig.apply_admin_settings(name, username, QString());
@@ -580,11 +590,9 @@ void Tst_connection_set_up::admin_keeps_a_name_cut_inside_a_character()
     const QByteArray cut_name = QByteArray("Reception desk ") + char(0xc3);
     Rig rig;
     QVERIFY(rig.start({module_at(2, cut_name)}));
-    rig.log_in_to_first_module();
-    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
-    rig.window = create_main_window("Vasq");
-    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
-    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+    rig.connect_to_first_module();
+    if (QTest::currentTestFailed())
+        return;
 
     rig.change_password_in_admin_settings("n3w");
     if (QTest::currentTestFailed())
