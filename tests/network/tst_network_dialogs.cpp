@@ -267,6 +267,8 @@ void Tst_network_dialogs::no_hardware_online_from_refresh()
     QCOMPARE(result.exit_code, 1);
     QVERIFY2(result.output.contains("LISTED 127.0.0.2   Desk\n"), result.output.constData());
     QVERIFY2(result.output.contains("MESSAGE Information|No hardware online\n"), result.output.constData());
+    // Both buttons are off while Refresh searches.
+    QVERIFY2(result.output.contains("BUTTONS Refresh disabled, Continue disabled\n"), result.output.constData());
     QVERIFY2(!result.output.contains("RETURNED"), result.output.constData());
 }
 
@@ -555,11 +557,24 @@ int refresh_finds_none()
         return 98;
     Modal_driver driver;
     print_messages_of(driver);
+    // What the dialog behind the box shows while the search has failed.
+    QWidget *searching = nullptr;
+    driver.message_observer = [print = driver.message_observer, &searching](const Modal_driver::Message &message) {
+        print(message);
+        if (searching) {
+            std::printf("BUTTONS Refresh %s, Continue %s\n",
+                        child<QPushButton>(searching, "pushButton_Refresh")->isEnabled() ? "enabled" : "disabled",
+                        child<QPushButton>(searching, "pushButton_Continue")->isEnabled() ? "enabled" : "disabled");
+            std::fflush(stdout);
+        }
+    };
     Select_hardware_Dialog dialog;
     auto *list = child<QComboBox>(&dialog, "comboBox");
     for (int i = 0; i < list->count(); ++i)
         std::printf("LISTED %s\n", qPrintable(list->itemText(i)));
     std::fflush(stdout);
+    dialog.show();
+    searching = &dialog;
     Script silent;
     silent.silent = true;
     simulator->set_script(0, silent);
