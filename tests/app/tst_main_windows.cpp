@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +187,22 @@ void Tst_main_windows::model_choice_creates_its_window()
     QVERIFY(!f.find<QPushButton>("pushButton_OFF_Connection")->isEnabled());
     QVERIFY(!f.find<QPushButton>("pushButton_Soft_Reset")->isEnabled());
     QVERIFY(f.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("red"));
+    // Before the switch has said anything: channels 1 to 4 across the top
+    // row in their colours, all four active, nothing elsewhere.
+    auto *table = f.find<QTableWidget>("tableWidget");
+    const QColor colours[4] = {Qt::yellow, Qt::green, Qt::blue, Qt::red};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const QTableWidgetItem *item = table->item(row, column);
+            if (row > 0) {
+                QVERIFY2(!item, qPrintable(QStringLiteral("item at %1 %2").arg(row).arg(column)));
+                continue;
+            }
+            QVERIFY(item);
+            QCOMPARE(item->text(), QStringLiteral("Channel %1").arg(column + 1));
+            QCOMPARE(item->background(), QBrush(colours[column], Qt::SolidPattern));
+        }
+    }
     if (class_name == "Brisalon_Korvane_NELO") {
         // The Nelo window opens the port at once and sends the query set twice.
         QVERIFY(f.wait_for_commands(6));

@@ -154,6 +154,9 @@ void Tst_real_drags::drag_then_submit_data()
     // The selection keeps its shape: its top left cell lands on the target.
     QTest::newRow("two cells to empty cells")
         << QByteArray() << QByteArray("0,2 0,3") << QByteArray("1,1") << QByteArray("//FF01B01FF02B02FF03B06FF04B07") << topology_updated;
+    // Four touching pairs: a 2x2 block passes as a chain of four does.
+    QTest::newRow("two cells under the other two, a block")
+        << QByteArray() << QByteArray("0,2 0,3") << QByteArray("1,0") << QByteArray("//FF01B01FF02B02FF03B05FF04B06") << topology_updated;
     QTest::newRow("three cells down a row, the fourth left apart")
         << QByteArray() << QByteArray("0,0 0,1 0,2") << QByteArray("1,0") << QByteArray("//FF01B05FF02B06FF03B07FF04B04") << not_connected;
     // Channels 1 and 2 land on channels 3 and 4. (A drop on a selected cell

@@ -6,10 +6,12 @@
 #include "tests/support/ketra_module_simulator.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QFile>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
+#include <QtEndian>
 
 #include <memory>
 
@@ -74,6 +76,62 @@ inline QList<QByteArray> packet_bytes(const Ketra_module_simulator &simulator)
 inline QByteArray discovery_request_bytes()
 {
     return QByteArray::fromHex("ff010102");
+}
+
+// The packets as the module's documentation lays them out, assembled here
+// independently of the client's own builders.
+inline QByteArray with_checksum(QByteArray packet)
+{
+    unsigned sum = 0;
+    for (qsizetype i = 1; i < packet.size(); ++i)
+        sum += static_cast<unsigned char>(packet.at(i));
+    packet.append(char(sum % 256));
+    return packet;
+}
+
+// A text field: the bytes, then NUL bytes up to the field's size.
+inline QByteArray field(const QByteArray &text, int bytes)
+{
+    return text + QByteArray(bytes - text.size(), '\0');
+}
+
+inline QByteArray last_octet_first(const QString &dotted)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(QHostAddress(dotted).toIPv4Address(), bytes.data());
+    return bytes;
+}
+
+// The read-settings request (kind 0x03) or the 1304 packet (kind 0x04).
+inline QByteArray short_command(char kind, const Module &module, const QByteArray &username,
+                                const QByteArray &password)
+{
+    return with_checksum(QByteArray::fromHex("ff13") + kind + module.MAC + field(username, 6)
+                         + field(password, 6));
+}
+
+struct Setup
+{
+    QByteArray username = "admin";
+    QByteArray password = "secret";
+    char allocation = '\x80';
+    QString address;
+    QString gateway;
+    QString mask;
+    QByteArray name;
+    QByteArray new_username = "admin";
+    QByteArray new_password = "secret";
+};
+
+inline QByteArray setup_packet(const Module &module, const Setup &s)
+{
+    return with_checksum(QByteArray::fromHex("ff5605") + module.MAC + field(s.username, 6)
+                         + field(s.password, 6) + QByteArray::fromHex("093803") + s.allocation
+                         + QByteArray::fromHex("2019500002") + last_octet_first(s.address)
+                         + last_octet_first(s.gateway) + last_octet_first(s.mask)
+                         + field(s.name, 16) + field(s.new_username, 6)
+                         + field(s.new_password, 6) + QByteArray::fromHex("02010000")
+                         + module.MAC + QByteArray::fromHex("100e000001000000"));
 }
 
 // What the log gained since the mark was taken.

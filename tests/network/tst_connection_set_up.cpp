@@ -76,8 +76,15 @@ struct Rig
     // is the IP settings dialog.
     void log_in_to_first_module();
 
-    // Admin Settings, a new password, Apply: the dialog closes on the success
-    // message and the module takes the password.
+    // The Vasq window linked to the first module as it is, its Admin
+    // Settings usable.
+    void connect_to_first_module();
+
+    // Admin Settings with these texts typed, Apply: the dialog closes on the
+    // success message and the setup packet reaches the module.
+    void apply_admin_settings(const QString &name, const QString &username, const QString &password);
+
+    // The same with a new password only; the module takes the password.
     void change_password_in_admin_settings(const QByteArray &password);
 
     QList<QByteArray> switch_commands() const
@@ -124,12 +131,23 @@ void Rig::log_in_to_first_module()
     driver.on_next_dialog([](QWidget *dialog) { log_in(dialog, "admin", "secret"); });
 }
 
-void Rig::change_password_in_admin_settings(const QByteArray &password)
+void Rig::connect_to_first_module()
+{
+    log_in_to_first_module();
+    driver.click_next(QStringLiteral("pushButton_Connect"));
+    window = create_main_window("Vasq");
+    auto *admin = find<QPushButton>("pushButton_Admin_Settings");
+    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+}
+
+void Rig::apply_admin_settings(const QString &name, const QString &username, const QString &password)
 {
     driver.messages.clear();
     bool left_open = false;
-    driver.on_next_dialog([&left_open, password](QWidget *dialog) {
-        child<QLineEdit>(dialog, "lineEdit_Password")->setText(QString::fromUtf8(password));
+    driver.on_next_dialog([&](QWidget *dialog) {
+        child<QLineEdit>(dialog, "lineEdit_Name")->setText(name);
+        child<QLineEdit>(dialog, "lineEdit_Username")->setText(username);
+        child<QLineEdit>(dialog, "lineEdit_Password")->setText(password);
         Modal_driver::click(dialog, QStringLiteral("pushButton_Apply"));
         left_open = dialog->isVisible();
         if (left_open)
@@ -138,6 +156,14 @@ void Rig::change_password_in_admin_settings(const QByteArray &password)
     find<QPushButton>("pushButton_Admin_Settings")->click();
     QVERIFY(!left_open);
     QCOMPARE(driver.texts(), QStringList{QStringLiteral("Settings were applied successfully")});
+    QVERIFY(wait_until([this] { return !last_setup_packet(*modules).isEmpty(); }));
+}
+
+void Rig::change_password_in_admin_settings(const QByteArray &password)
+{
+    apply_admin_settings(QString(), QString(), QString::fromUtf8(password));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(wait_until([this, password] { return modules->module(0).password == password; }));
 }
 
@@ -153,6 +179,8 @@ private slots:
     void module_not_found_after_a_change_keeps_the_record_data();
     void module_not_found_after_a_change_keeps_the_record();
     void admin_change_of_the_password_only();
+    void admin_fields_left_empty_carry_the_current_values_data();
+    void admin_fields_left_empty_carry_the_current_values();
     void admin_packet_carries_the_applied_IP_settings_data();
     void admin_packet_carries_the_applied_IP_settings();
     void admin_packet_after_a_successful_apply_IP_data();
@@ -361,11 +389,10 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
 {
     Rig rig;
     QVERIFY(rig.start({module_at(2, "Desk")}));
-    rig.log_in_to_first_module();
-    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
-    rig.window = create_main_window("Vasq");
+    rig.connect_to_first_module();
+    if (QTest::currentTestFailed())
+        return;
     auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
-    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
 
     rig.modules->clear_packets();
     QStringList refusals;
@@ -394,6 +421,57 @@ void Tst_connection_set_up::admin_change_of_the_password_only()
     admin->click();
     QVERIFY(wait_until([&rig] { return rig.modules->module(0).name == "Back office"; }));
     QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Back office"));
+}
+
+void Tst_connection_set_up::admin_fields_left_empty_carry_the_current_values_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QByteArray>("packet_name");
+    QTest::addColumn<QByteArray>("packet_username");
+
+    // The password field empty in both: the current password at 15 and at 64.
+    QTest::newRow("only a new name") << "Back office" << "" << QByteArray("Back office") << QByteArray("admin");
+    QTest::newRow("only a new user name") << "" << "root" << QByteArray("Desk") << QByteArray("root");
+}
+
+void Tst_connection_set_up::admin_fields_left_empty_carry_the_current_values()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, username);
+    QFETCH(QByteArray, packet_name);
+    QFETCH(QByteArray, packet_username);
+    const Module module = module_at(2, "Desk");
+    Rig rig;
+    QVERIFY(rig.start({module}));
+    rig.connect_to_first_module();
+    if (QTest::currentTestFailed())
+        return;
+
+    rig.modules->clear_packets();
+    rig.apply_admin_settings(name, username, QString());
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray setup = last_setup_packet(*rig.modules);
+    QCOMPARE(setup.size(), 89);
+    // The current credentials authorise, the new ones follow the name.
+    QCOMPARE(setup.mid(9, 6), field("admin", 6));
+    QCOMPARE(setup.mid(15, 6), field("secret", 6));
+    QCOMPARE(setup.mid(42, 16), field(packet_name, 16));
+    QCOMPARE(setup.mid(58, 6), field(packet_username, 6));
+    QCOMPARE(setup.mid(64, 6), field("secret", 6));
+    Setup expected;
+    expected.address = module.address;
+    expected.gateway = module.gateway;
+    expected.mask = module.mask;
+    expected.name = packet_name;
+    expected.new_username = packet_username;
+    QCOMPARE(setup, setup_packet(module, expected));
+
+    QVERIFY(wait_until([&rig, packet_username] { return rig.modules->module(0).username == packet_username; }));
+    QCOMPARE(rig.modules->module(0).password, QByteArray("secret"));
+    QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(),
+             QStringLiteral("  Name: ") + QString::fromUtf8(packet_name));
 }
 
 void Tst_connection_set_up::admin_packet_carries_the_applied_IP_settings_data()
@@ -512,11 +590,9 @@ void Tst_connection_set_up::admin_keeps_a_name_cut_inside_a_character()
     const QByteArray cut_name = QByteArray("Reception desk ") + char(0xc3);
     Rig rig;
     QVERIFY(rig.start({module_at(2, cut_name)}));
-    rig.log_in_to_first_module();
-    rig.driver.click_next(QStringLiteral("pushButton_Connect"));
-    rig.window = create_main_window("Vasq");
-    auto *admin = rig.find<QPushButton>("pushButton_Admin_Settings");
-    QVERIFY(wait_until([admin] { return admin->isEnabled(); }));
+    rig.connect_to_first_module();
+    if (QTest::currentTestFailed())
+        return;
 
     rig.change_password_in_admin_settings("n3w");
     if (QTest::currentTestFailed())
@@ -526,18 +602,21 @@ void Tst_connection_set_up::admin_keeps_a_name_cut_inside_a_character()
 
 void Tst_connection_set_up::second_run_through_connection_settings_data()
 {
+    QTest::addColumn<QByteArray>("model");
     QTest::addColumn<bool>("first_serial");
     QTest::addColumn<int>("second_end"); // dialog closed: 0 method, 1 discovery, 2 login, 3 IP settings; 4 none
-    QTest::newRow("serial, then the method dialog closed") << true << 0;
-    QTest::newRow("network, then the method dialog closed") << false << 0;
-    QTest::newRow("network, then the discovery closed") << false << 1;
-    QTest::newRow("network, then the login closed") << false << 2;
-    QTest::newRow("network, then the IP settings closed") << false << 3;
-    QTest::newRow("serial replaced by network") << true << 4;
+    QTest::newRow("serial, then the method dialog closed") << QByteArray("Vasq") << true << 0;
+    QTest::newRow("network, then the method dialog closed") << QByteArray("Vasq") << false << 0;
+    QTest::newRow("network, then the discovery closed") << QByteArray("Vasq") << false << 1;
+    QTest::newRow("network, then the login closed") << QByteArray("Vasq") << false << 2;
+    QTest::newRow("network, then the IP settings closed") << QByteArray("Vasq") << false << 3;
+    QTest::newRow("Vasq, serial replaced by network") << QByteArray("Vasq") << true << 4;
+    QTest::newRow("Quor, serial replaced by network") << QByteArray("Quor") << true << 4;
 }
 
 void Tst_connection_set_up::second_run_through_connection_settings()
 {
+    QFETCH(QByteArray, model);
     QFETCH(bool, first_serial);
     QFETCH(int, second_end);
     Rig rig;
@@ -553,13 +632,18 @@ void Tst_connection_set_up::second_run_through_connection_settings()
         rig.log_in_to_first_module();
         rig.driver.click_next(QStringLiteral("pushButton_Connect"));
     }
-    rig.window = create_main_window("Vasq");
+    rig.window = create_main_window(model);
     rig.window->show();
     auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
     QVERIFY(wait_until([hotkey] { return !hotkey->text().isEmpty(); }));
     QTest::qWait(200);
     const int before = int(rig.switch_simulator.commands(first_link).size());
     const QString ip_label = rig.find<QLabel>("label_current_Ip")->text();
+    if (first_serial) {
+        QVERIFY(rig.find<QLabel>("label_current_Ip")->isHidden());
+        QVERIFY(rig.find<QLabel>("label_name_of_Ketra")->isHidden());
+        QVERIFY(rig.find<QPushButton>("pushButton_Admin_Settings")->isHidden());
+    }
 
     // The method dialog is the same object: it shows the last choice.
     bool rs232_checked = false;
@@ -601,12 +685,17 @@ void Tst_connection_set_up::second_run_through_connection_settings()
         }));
         return;
     }
-    // Serial replaced by network: the port is closed, the network widgets shown.
+    // Serial replaced by network: the port is closed, the network widgets
+    // shown again and the port widgets hidden.
     QVERIFY(wait_until([&rig] { return rig.switch_commands().size() >= 3; }));
     QCOMPARE(rig.switch_commands().mid(0, 3), vasq_query_set);
     QVERIFY(rig.find<QComboBox>("comboBox_SelectPort")->isHidden());
+    QVERIFY(rig.find<QLabel>("label_Select_port")->isHidden());
     QVERIFY(!rig.find<QPushButton>("pushButton_Admin_Settings")->isHidden());
+    QVERIFY(!rig.find<QLabel>("label_current_Ip")->isHidden());
+    QVERIFY(!rig.find<QLabel>("label_name_of_Ketra")->isHidden());
     QCOMPARE(rig.find<QLabel>("label_current_Ip")->text(), QStringLiteral("  IP: 127.0.0.2"));
+    QCOMPARE(rig.find<QLabel>("label_name_of_Ketra")->text(), QStringLiteral("  Name: Desk"));
     QVERIFY(wait_until([hotkey, &rig] {
         return rig.find<QPushButton>("pushButton_Connection_Indicator")->styleSheet().contains("green");
     }));

@@ -41,6 +41,7 @@ private slots:
     void one_module_answers();
     void answers_in_order_of_arrival_data();
     void answers_in_order_of_arrival();
+    void wrong_length_discards_the_attempt_data();
     void wrong_length_discards_the_attempt();
     void attempts_are_bounded_data();
     void attempts_are_bounded();
@@ -129,17 +130,27 @@ void Tst_ketra_searcher::answers_in_order_of_arrival()
     QCOMPARE(searcher.get_addresses(), expected_senders);
 }
 
+void Tst_ketra_searcher::wrong_length_discards_the_attempt_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("40 bytes") << 40;
+    QTest::newRow("35 bytes") << 35;
+    QTest::newRow("4 bytes") << 4;
+}
+
 void Tst_ketra_searcher::wrong_length_discards_the_attempt()
 {
+    QFETCH(int, length);
     Module odd = module_at(2, "Odd");
     odd.script.wrong_length_discoveries = 1;
+    odd.script.wrong_length = length;
     const Module good = module_at(3, "Good");
     auto simulator = start_simulator({odd, good});
     QVERIFY(simulator);
 
     Ketra_searcher searcher;
     QCOMPARE(searcher.search_Ketra(), 1);
-    // Only the new attempt's answers: the 40-byte one and its neighbour are gone.
+    // Only the new attempt's answers: the odd one and its neighbour are gone.
     QCOMPARE(searcher.get_replies(), (QStringList{reply_hex(odd), reply_hex(good)}));
     QCOMPARE(searcher.get_addresses(), addresses({"127.0.0.2", "127.0.0.3"}));
     QCOMPARE(packet_bytes(*simulator),

@@ -267,6 +267,8 @@ void Tst_network_dialogs::no_hardware_online_from_refresh()
     QCOMPARE(result.exit_code, 1);
     QVERIFY2(result.output.contains("LISTED 127.0.0.2   Desk\n"), result.output.constData());
     QVERIFY2(result.output.contains("MESSAGE Information|No hardware online\n"), result.output.constData());
+    // Both buttons are off while Refresh searches.
+    QVERIFY2(result.output.contains("BUTTONS Refresh disabled, Continue disabled\n"), result.output.constData());
     QVERIFY2(!result.output.contains("RETURNED"), result.output.constData());
 }
 
@@ -370,11 +372,14 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers_data()
     QTest::addColumn<int>("delay_ms");
     QTest::addColumn<QString>("new_address");
     QTest::addColumn<bool>("module_on_dhcp"); // before the change
+    QTest::addColumn<bool>("other_module_first"); // a second module's reply comes before the changed one's
 
-    QTest::newRow("static") << false << false << 3500 << "127.0.0.9" << false;
-    QTest::newRow("DHCP") << true << false << 6000 << "127.0.0.7" << false;
-    QTest::newRow("static, dialog closed while waiting") << false << true << 3500 << "127.0.0.9" << false;
-    QTest::newRow("from DHCP to static") << false << false << 3500 << "127.0.0.9" << true;
+    QTest::newRow("static") << false << false << 3500 << "127.0.0.9" << false << false;
+    QTest::newRow("DHCP") << true << false << 6000 << "127.0.0.7" << false << false;
+    QTest::newRow("static, dialog closed while waiting") << false << true << 3500 << "127.0.0.9" << false << false;
+    QTest::newRow("from DHCP to static") << false << false << 3500 << "127.0.0.9" << true << false;
+    // The search after the change takes the reply with the changed module's MAC.
+    QTest::newRow("static, another module answers first") << false << false << 3500 << "127.0.0.9" << false << true;
 }
 
 void Tst_network_dialogs::apply_IP_wait_box_and_timers()
@@ -384,10 +389,17 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
     QFETCH(int, delay_ms);
     QFETCH(QString, new_address);
     QFETCH(bool, module_on_dhcp);
+    QFETCH(bool, other_module_first);
     Module module = module_at(2);
     module.dhcp_address = QStringLiteral("127.0.0.7");
     module.dhcp = module_on_dhcp;
-    auto simulator = start_simulator({module});
+    QList<Module> modules{module};
+    if (other_module_first) {
+        // Within the pause before the collection: both replies are collected.
+        modules[0].script.discovery_delay_ms = 200;
+        modules.append(module_at(3, "Other"));
+    }
+    auto simulator = start_simulator(modules);
     QVERIFY(simulator);
     IP_Settings_Dialog dialog(QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("secret"),
                               module_on_dhcp ? QStringLiteral("00") : QStringLiteral("80"));
@@ -458,6 +470,12 @@ void Tst_network_dialogs::apply_IP_wait_box_and_timers()
     QVERIFY(child<QPushButton>(&dialog, "pushButton_Connect")->isEnabled());
     QCOMPARE(simulator->module(0).address, new_address);
     QCOMPARE(simulator->module(0).dhcp, dhcp);
+    if (other_module_first) {
+        QCOMPARE(simulator->module(1).address, QStringLiteral("127.0.0.3"));
+        // The record's settings are the changed module's, read anew.
+        QCOMPARE(dialog.get_name(), QStringLiteral("Desk"));
+        QCOMPARE(dialog.get_IP(), new_address);
+    }
 }
 
 void Tst_network_dialogs::apply_IP_module_not_found_closes_the_wait_box()
@@ -539,11 +557,24 @@ int refresh_finds_none()
         return 98;
     Modal_driver driver;
     print_messages_of(driver);
+    // What the dialog behind the box shows while the search has failed.
+    QWidget *searching = nullptr;
+    driver.message_observer = [print = driver.message_observer, &searching](const Modal_driver::Message &message) {
+        print(message);
+        if (searching) {
+            std::printf("BUTTONS Refresh %s, Continue %s\n",
+                        child<QPushButton>(searching, "pushButton_Refresh")->isEnabled() ? "enabled" : "disabled",
+                        child<QPushButton>(searching, "pushButton_Continue")->isEnabled() ? "enabled" : "disabled");
+            std::fflush(stdout);
+        }
+    };
     Select_hardware_Dialog dialog;
     auto *list = child<QComboBox>(&dialog, "comboBox");
     for (int i = 0; i < list->count(); ++i)
         std::printf("LISTED %s\n", qPrintable(list->itemText(i)));
     std::fflush(stdout);
+    dialog.show();
+    searching = &dialog;
     Script silent;
     silent.silent = true;
     simulator->set_script(0, silent);
