@@ -212,7 +212,8 @@ protected:
     // custom mouse movement settings: switch/main_window_custom_movement.cpp
     void init_custom_labels();
     void init_resolution_comboboxes();
-    void add_custom_setting_name(const QByteArray &value, int offset);
+    // Puts the name into item 8 + setting of the four resolution combo boxes.
+    void add_custom_setting_name(const QByteArray &value, int offset, int setting);
     void set_label_text(const QByteArray &value, QLabel *label);
     void fill_custom_setting_fields(int index);
     void remove_custom_mouse_settings(int first, int last);

@@ -195,7 +195,7 @@ void Main_window::apply_settings_line(int id, const QByteArray &value)
         case 7:
         case 8:
         case 9:
-            add_custom_setting_name(value, 15);
+            add_custom_setting_name(value, 15, id - 5);
             break;
         case 10:
         case 11:

@@ -34,14 +34,24 @@ void Main_window::init_resolution_comboboxes()
         resolution_comboboxes.append(combo_box);
 }
 
-void Main_window::add_custom_setting_name(const QByteArray &value, int offset)
+void Main_window::add_custom_setting_name(const QByteArray &value, int offset, int setting)
 {
     if (offset > value.size())
         throw std::out_of_range("custom setting shorter than its name offset");
     QByteArray name = value.mid(offset);
     name.replace(' ', QByteArray());
-    for (QComboBox *combo_box : std::as_const(resolution_comboboxes))
-        combo_box->addItem(QString::fromUtf8(name));
+    // Item 8 + n names setting n whatever came before: a name read twice (a
+    // parse and a load that crossed) replaces its item, and a setting whose
+    // name is missing keeps an empty item so that the next ones stay in place.
+    const int item = 8 + setting;
+    for (QComboBox *combo_box : std::as_const(resolution_comboboxes)) {
+        while (combo_box->count() < item)
+            combo_box->addItem(QString());
+        if (combo_box->count() == item)
+            combo_box->addItem(QString::fromUtf8(name));
+        else
+            combo_box->setItemText(item, QString::fromUtf8(name));
+    }
 }
 
 void Main_window::set_label_text(const QByteArray &value, QLabel *label)

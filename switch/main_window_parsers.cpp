@@ -111,7 +111,7 @@ void Main_window::set_initial_data_from_Dralo()
     set_cursor_roll_from_text(get_value_after_key("KM Cursor Rolling: ", initial_data));
     set_display_mode_from_text(get_value_after_key("KM tracking mode: ", initial_data));
     for (int k = 1; k <= 4; ++k)
-        add_custom_setting_name(get_value_after_key(custom_setting_key(k), initial_data), 8);
+        add_custom_setting_name(get_value_after_key(custom_setting_key(k), initial_data), 8, k);
     for (int k = 1; k <= 4; ++k)
         set_label_text(get_value_after_key(custom_setting_key(k), initial_data),
                        custom_labels.at(k - 1));

@@ -74,6 +74,8 @@ private slots:
     void label_at_the_name_offset();
     void names_after_a_partial_load_data();
     void names_after_a_partial_load();
+    void each_name_at_its_setting_data();
+    void each_name_at_its_setting();
 };
 
 void Tst_custom_names::initTestCase()
@@ -413,6 +415,43 @@ void Tst_custom_names::names_after_a_partial_load()
     const QList<QByteArray> saved = read_file(saved_path).split('\n');
     QCOMPARE(saved.size(), whole.size() + 1);
     QCOMPARE(saved.mid(9, 4), saved_custom_lines);
+}
+
+void Tst_custom_names::each_name_at_its_setting_data()
+{
+    QTest::addColumn<int>("missing"); // the setting whose line the file lacks
+    QTest::addColumn<QStringList>("items");
+    // A setting without a name keeps an empty item: the next names stay at
+    // 8 + their number.
+    QTest::newRow("setting 1 missing") << 1 << QStringList{"", "TWO", "THREE", "FOUR"};
+    QTest::newRow("setting 2 missing") << 2 << QStringList{"ONE", "", "THREE", "FOUR"};
+    QTest::newRow("setting 4 missing") << 4 << QStringList{"ONE", "TWO", "THREE"};
+}
+
+void Tst_custom_names::each_name_at_its_setting()
+{
+    QFETCH(int, missing);
+    QFETCH(QStringList, items);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QList<QByteArray> lines = base_file_lines();
+    const QByteArray key = "Custom mouse movement setting " + QByteArray::number(missing) + ": ";
+    QCOMPARE(lines.removeIf([&key](const QByteArray &line) { return line.startsWith(key); }), 1);
+    const QString path = folder.filePath(QStringLiteral("cut.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    click_load(f, path);
+    QVERIFY(wait_until([&f] { return f.driver.saw(applied_text); }, 6000));
+    QTest::qWait(200);
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), items);
+    // "//CE 2 11" and "//CE 4 13": setting 2's item and setting 4's item.
+    QCOMPARE(resolution_combo_box(f, 2)->currentText(), items.value(1));
+    QCOMPARE(resolution_combo_box(f, 4)->currentText(), items.value(3));
 }
 
 QTEST_MAIN(Tst_custom_names)
