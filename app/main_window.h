@@ -181,8 +181,50 @@ protected:
                               const QByteArray &line_value);
     void reread_layout_reporting_errors();
     void clear_buff();
-    void reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at, int km_index,
-                                       int usb_index);
+    // KM and USB Control if the switch's latest notice of them came after the
+    // key the parse reads them from (page_setting bits).
+    unsigned notices_after_answers(const QByteArray &answers, qint64 answers_at) const;
+
+public:
+    // The settings the answers to the query set put on the pages.
+    enum Page_setting : unsigned {
+        km_setting = 1u << 0,
+        usb_setting = 1u << 1,
+        parking_setting = 1u << 2,
+        port_limit_setting = 1u << 3,
+        cursor_roll_setting = 1u << 4,
+        display_mode_setting = 1u << 5,
+        custom_setting = 1u << 6,
+        beep_setting = 1u << 7,
+        layout_setting = 1u << 8,
+        resolution_1_setting = 1u << 9,
+        resolution_settings = 0xfu << 9,
+    };
+
+protected:
+    // page state: switch/main_window_page_state.cpp
+    struct Page_state
+    {
+        int km = -1;
+        int usb = -1;
+        int port_limit = -1;
+        int cursor_roll = -1;
+        int display_mode = -1;
+        int resolution[4] = {-1, -1, -1, -1};
+        QString parking_x;
+        QString parking_y;
+        bool beep_on = false;
+        QStringList custom_labels;
+        QStringList custom_names;
+        QList<Grid_cell> cells;
+    };
+    static unsigned resolution_setting(int channel);
+    // The window changed these on the switch (the user, a load).
+    void note_page_change(unsigned settings);
+    // A query's answer holds what was changed before it went out.
+    void forget_page_changes_before_query(const QByteArray &query);
+    Page_state page_state() const;
+    void restore_page_state(const Page_state &state, unsigned settings);
 
     // reply parsers: switch/main_window_parsers.cpp
     QByteArray get_value_after_key(const QByteArray &key, const QByteArray &text);
@@ -206,6 +248,8 @@ protected:
     void send_current_layout_command();
     void send_audio_information_command();
     void send_query_set();
+    // The user's change of a page setting, sent to the switch.
+    void send_page_change(const QString &command, unsigned settings);
     QString get_resolution_command(QComboBox *combo_box, QChar channel) const;
     bool check_line_edit_range(QLineEdit *line_edit, const QByteArray &prefix, int min, int max);
 
@@ -255,6 +299,8 @@ protected:
     // settings files: settings_file/main_window_settings.cpp
     QString get_coordinates_of_channel(const QString &name) const;
     void apply_settings_line(int id, const QByteArray &value);
+    // The page settings a settings file's line sets (Page_setting bits).
+    static unsigned settings_of_file_line(int id);
     Grid_cell get_coordinates_from_settings(const QByteArray &key, const QByteArray &text);
     void set_mouse_parking_from_settings(const QByteArray &key, const QByteArray &value);
 
@@ -288,6 +334,9 @@ protected:
     // ended: answers parsed later but received before it do not undo it.
     qint64 km_notice_at = -1;
     qint64 usb_notice_at = -1;
+    // Page_setting bits the window changed on the switch since the query
+    // whose answer sets them went out.
+    unsigned changed_since_query = 0;
     int serial_open_count = 0;
     // Only the network windows open a socket; the shared code reads it.
     int socket_open_count = 0;

@@ -325,8 +325,10 @@ void Main_window::on_pushButtonSubmit_clicked()
     QString command = get_topology_command();
     const QByteArray bytes = command_text::qstring_command_to_bytes(command, &report_error);
     QIODevice *device = link_device();
-    if (device && device->isOpen() && !bytes.isEmpty())
+    if (device && device->isOpen() && !bytes.isEmpty()) {
         device->write(bytes);
+        note_page_change(layout_setting);
+    }
     w.comboBox_Select_active_port->setCurrentIndex(saved_active_port_index);
 }
 

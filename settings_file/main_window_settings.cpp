@@ -48,6 +48,44 @@ void fill_with_writing_off(bool &write_enabled, bool &send_on_change, Fill &&fil
 
 } // namespace
 
+unsigned Main_window::settings_of_file_line(int id)
+{
+    switch (id) {
+    case 0:
+        return km_setting;
+    case 1:
+        return usb_setting;
+    case 2:
+        return display_mode_setting;
+    case 3:
+        return port_limit_setting;
+    case 4:
+        return cursor_roll_setting;
+    case 5:
+        return parking_setting;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return custom_setting;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        return resolution_setting(id - 9);
+    case 14:
+        return layout_setting;
+    case 15:
+        return beep_setting;
+    default:
+        return 0;
+    }
+}
+
 void Main_window::on_pushButton_Create_Settings_File_clicked()
 {
     // The custom movement lines come from the answer to "//rl" already stored.
@@ -245,6 +283,7 @@ void Main_window::apply_and_send_settings_line(int id, const QByteArray &value)
         return;
     }
     apply_settings_line(id, value);
+    note_page_change(settings_of_file_line(id));
     if (id >= 0 && id <= profile.last_sent_setting_id) {
         QByteArray command = value;
         writeCommand(command);

@@ -14,18 +14,21 @@
 
 void Main_window::send_initial_command()
 {
+    forget_page_changes_before_query("//rl");
     initial_requested = true;
     write_text(QStringLiteral("//rl"));
 }
 
 void Main_window::send_information_command()
 {
+    forget_page_changes_before_query("//??");
     information_requested = true;
     write_text(QStringLiteral("//??"));
 }
 
 void Main_window::send_current_layout_command()
 {
+    forget_page_changes_before_query("//BP");
     layout_requested = true;
     write_text(QStringLiteral("//BP"));
 }
@@ -54,6 +57,12 @@ void Main_window::refresh_UI()
     connected = false;
     send_query_set();
     send_on_change = true;
+}
+
+void Main_window::send_page_change(const QString &command, unsigned settings)
+{
+    write_text(command);
+    note_page_change(settings);
 }
 
 QString Main_window::get_KM_control_command() const
@@ -137,57 +146,57 @@ bool Main_window::check_line_edit_range(QLineEdit *line_edit, const QByteArray &
 void Main_window::on_comboBox_KM_Control_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_KM_control_command());
+        send_page_change(get_KM_control_command(), km_setting);
 }
 
 void Main_window::on_comboBox_USB_Control_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_USB_control_command());
+        send_page_change(get_USB_control_command(), usb_setting);
 }
 
 void Main_window::on_comboBox_Select_Display_Mode_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_display_mode_command());
+        send_page_change(get_display_mode_command(), display_mode_setting);
 }
 
 void Main_window::on_comboBox_Enable_or_Disable_Cursor_Roll_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_cursor_roll_command());
+        send_page_change(get_cursor_roll_command(), cursor_roll_setting);
 }
 
 void Main_window::on_comboBox_Select_active_port_currentIndexChanged()
 {
     if (!send_on_change)
         return;
-    write_text(get_active_port_command());
+    send_page_change(get_active_port_command(), port_limit_setting);
     set_active_ports_on_layout(w.comboBox_Select_active_port->currentIndex());
 }
 
 void Main_window::on_comboBox_mouse_movement_resolution_setting_1_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_resolution_command_1());
+        send_page_change(get_resolution_command_1(), resolution_setting(1));
 }
 
 void Main_window::on_comboBox_mouse_movement_resolution_setting_2_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_resolution_command_2());
+        send_page_change(get_resolution_command_2(), resolution_setting(2));
 }
 
 void Main_window::on_comboBox_mouse_movement_resolution_setting_3_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_resolution_command_3());
+        send_page_change(get_resolution_command_3(), resolution_setting(3));
 }
 
 void Main_window::on_comboBox_mouse_movement_resolution_setting_4_currentIndexChanged()
 {
     if (send_on_change)
-        write_text(get_resolution_command_4());
+        send_page_change(get_resolution_command_4(), resolution_setting(4));
 }
 
 void Main_window::on_lineEdit_MouseParking_x_editingFinished()
@@ -203,21 +212,21 @@ void Main_window::on_lineEdit_MouseParking_y_editingFinished()
 void Main_window::on_pushButton_Apply_mouse_parking_clicked()
 {
     // Sent as typed: the range is only warned about when a field is left.
-    write_text(get_mouse_parking_command());
+    send_page_change(get_mouse_parking_command(), parking_setting);
 }
 
 void Main_window::on_pushButton_ON_Beep_clicked()
 {
     w.pushButton_ON_Beep->setEnabled(false);
     w.pushButton_OFF_Beep->setEnabled(true);
-    write_text(QStringLiteral("//B1"));
+    send_page_change(QStringLiteral("//B1"), beep_setting);
 }
 
 void Main_window::on_pushButton_OFF_Beep_clicked()
 {
     w.pushButton_ON_Beep->setEnabled(true);
     w.pushButton_OFF_Beep->setEnabled(false);
-    write_text(QStringLiteral("//B0"));
+    send_page_change(QStringLiteral("//B0"), beep_setting);
 }
 
 void Main_window::on_pushButton_Soft_Reset_clicked()

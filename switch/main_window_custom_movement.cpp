@@ -148,6 +148,7 @@ void Main_window::submit_custom_mouse_movement()
         QByteArray::number(k + 1), w.lineEdit_Mouse_Movement_X->text().toUtf8(),
         w.lineEdit_Mouse_Movement_Y->text().toUtf8(), name.toUtf8());
     writeCommand(command);
+    note_page_change(custom_setting);
     for (QComboBox *combo_box : std::as_const(resolution_comboboxes))
         if (combo_box->count() >= 10 + k)
             combo_box->setItemText(9 + k, name);

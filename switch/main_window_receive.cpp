@@ -16,6 +16,7 @@
 #include <QUdpSocket>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -164,6 +165,7 @@ void Main_window::onReadyRead()
 
 void Main_window::take_udp_chunk(const QByteArray &bytes)
 {
+    std::optional<Page_state> answered_from;
     const QString chunk = decode_chunk(bytes);
     const QByteArray text = chunk.toUtf8();
     if (check_connection_reply(text))
@@ -179,6 +181,7 @@ void Main_window::take_udp_chunk(const QByteArray &bytes)
             layout_saved = false;
             reread_layout_reporting_errors();
         } else {
+            answered_from = page_state();
             set_all_data_from_Dralo();
         }
     }
@@ -195,6 +198,12 @@ void Main_window::take_udp_chunk(const QByteArray &bytes)
     }
     if (profile.audio)
         set_audio_from_buffer(text);
+    // The answers and any notice in their datagram left the switch before it
+    // took what the window sent after the query set.
+    if (answered_from) {
+        restore_page_state(*answered_from, changed_since_query);
+        answered_from.reset();
+    }
 }
 
 void Main_window::get_data_from_Dralo_by_serial_port()
@@ -208,10 +217,10 @@ void Main_window::get_data_from_Dralo_by_serial_port()
     if (serial_parses_pending > 0)
         --serial_parses_pending;
     const qint64 answers_at = buff_begins_at;
-    const int km_index = w.comboBox_KM_Control->currentIndex();
-    const int usb_index = w.comboBox_USB_Control->currentIndex();
+    const Page_state before = page_state();
     set_all_data_from_Dralo([&] {
-        reapply_notices_after_answers(buffer_text, answers_at, km_index, usb_index);
+        restore_page_state(before,
+                           changed_since_query | notices_after_answers(buffer_text, answers_at));
     });
     initial_requested = false;
     if (notice_applied) {
@@ -242,20 +251,16 @@ void Main_window::set_all_data_from_Dralo(const std::function<void()> &after_par
     }
 }
 
-void Main_window::reapply_notices_after_answers(const QByteArray &answers, qint64 answers_at,
-                                                int km_index, int usb_index)
+unsigned Main_window::notices_after_answers(const QByteArray &answers, qint64 answers_at) const
 {
-    // The parse read KM and USB Control from the buffer's answer. A notice the
-    // switch sent after that answer is its latest word: what the window showed
-    // before the parse, which that notice set, is shown again.
-    const auto reapply = [&](QComboBox *combo_box, qint64 notice_at, const QByteArray &key,
-                             int index) {
+    // A notice the switch sent after the answer the parse reads is its latest
+    // word; one sent before it is overruled by the answer.
+    const auto after = [&](qint64 notice_at, const QByteArray &key) {
         const qsizetype key_at = answers.indexOf(key);
-        if (key_at >= 0 && notice_at > answers_at + key_at)
-            combo_box->setCurrentIndex(index);
+        return key_at >= 0 && notice_at > answers_at + key_at;
     };
-    reapply(w.comboBox_KM_Control, km_notice_at, reply::km_answer_key, km_index);
-    reapply(w.comboBox_USB_Control, usb_notice_at, reply::usb_answer_key, usb_index);
+    return (after(km_notice_at, reply::km_answer_key) ? km_setting : 0u)
+        | (after(usb_notice_at, reply::usb_answer_key) ? usb_setting : 0u);
 }
 
 void Main_window::set_current_layout_from_buff()
@@ -273,8 +278,10 @@ void Main_window::reread_layout_reporting_errors()
 {
     // A layout answer that cannot be decoded leaves the grid as it was and is
     // reported like a failed full parse.
+    const Page_state before = page_state();
     try {
         set_layout_from_Dralo();
+        restore_page_state(before, changed_since_query & layout_setting);
     } catch (const std::exception &) {
         report_error("Setting data from Dralo error");
     }

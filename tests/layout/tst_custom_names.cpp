@@ -76,6 +76,8 @@ private slots:
     void names_after_a_partial_load();
     void each_name_at_its_setting_data();
     void each_name_at_its_setting();
+    void load_while_answers_wait_for_their_parse_data();
+    void load_while_answers_wait_for_their_parse();
 };
 
 void Tst_custom_names::initTestCase()
@@ -452,6 +454,57 @@ void Tst_custom_names::each_name_at_its_setting()
     // "//CE 2 11" and "//CE 4 13": setting 2's item and setting 4's item.
     QCOMPARE(resolution_combo_box(f, 2)->currentText(), items.value(1));
     QCOMPARE(resolution_combo_box(f, 4)->currentText(), items.value(3));
+}
+
+void Tst_custom_names::load_while_answers_wait_for_their_parse_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+// The answers to a Refresh wait 1000 ms for their parse; a load in that time
+// sends the file's settings, which the older answers do not undo.
+void Tst_custom_names::load_while_answers_wait_for_their_parse()
+{
+    QFETCH(QByteArray, model);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QList<QByteArray> lines = base_file_lines();
+    if (model == "Quor")
+        lines += quor_audio_lines();
+    const QString path = folder.filePath(QStringLiteral("whole.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    Switch_simulator::State state = f.simulator.state();
+    state.hotkey_trigger = "Pause";
+    f.simulator.set_state(state);
+    f.find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(200);
+    auto *hotkey = f.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY2(hotkey->text() != QStringLiteral("Pause"), "parsed before the load");
+    click_load(f, path);
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
+    QVERIFY(wait_until([&f] { return f.driver.saw(applied_text); }, 4000));
+    QTest::qWait(300);
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    const QStringList file_names{QStringLiteral("ONE"), QStringLiteral("TWO"), QStringLiteral("THREE"),
+                                 QStringLiteral("FOUR")};
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), file_names);
+    // The file's "KM Control: //c2" and "//CE 1 3", "//CE 2 11", "//CE 3 1", "//CE 4 13".
+    const Switch_simulator::State held = f.simulator.state();
+    QCOMPARE(held.km_channel, 2);
+    QCOMPARE(f.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
+    QCOMPARE(held.resolution, (std::array<int, 4>{3, 11, 1, 13}));
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(resolution_combo_box(f, channel)->currentIndex() + 1, held.resolution[channel - 1]);
+    QCOMPARE(held.custom[1].name, QByteArray("TWO"));
+    QCOMPARE(f.find<QLabel>("label_Custom_2")->text(), QStringLiteral("210 220 TWO"));
 }
 
 QTEST_MAIN(Tst_custom_names)

@@ -130,6 +130,8 @@ private slots:
     void chunks_while_an_error_box_is_open_data();
     void chunks_while_an_error_box_is_open();
     void notices_around_a_failed_parse();
+    void changes_in_the_parse_window_data();
+    void changes_in_the_parse_window();
     void channel_notices_by_text_data();
     void channel_notices_by_text();
     void notice_during_a_layout_re_read_data();
@@ -1231,6 +1233,98 @@ void Tst_serial_session::notices_around_a_failed_parse()
     QTest::qWait(200);
     QCOMPARE(km->currentIndex(), 3);
     QCOMPARE(f->driver.texts(), QStringList{error});
+}
+
+void Tst_serial_session::changes_in_the_parse_window_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("step_ms"); // after Refresh; the answers come at once
+    QTest::addColumn<QByteArray>("command");
+    for (const QByteArray model : {QByteArray("Nelo"), QByteArray("Quor")})
+        QTest::newRow(model + ": KM Control") << model << QByteArray("km") << 300 << QByteArray("//c3");
+    QTest::newRow("USB Control") << QByteArray("Vasq") << QByteArray("usb") << 300 << QByteArray("//u4");
+    QTest::newRow("ports") << QByteArray("Nelo") << QByteArray("ports") << 300 << QByteArray("//D2");
+    QTest::newRow("cursor rolling") << QByteArray("Nelo") << QByteArray("cursor") << 300 << QByteArray("//o0");
+    QTest::newRow("mouse mode") << QByteArray("Quor") << QByteArray("mode") << 300 << QByteArray("//km");
+    QTest::newRow("resolution") << QByteArray("Nelo") << QByteArray("resolution") << 300
+                                << QByteArray("//CE 2 6");
+    QTest::newRow("parking") << QByteArray("Vasq") << QByteArray("parking") << 300
+                             << QByteArray("//MP 20 30");
+    QTest::newRow("beep") << QByteArray("Nelo") << QByteArray("beep") << 300 << QByteArray("//B0");
+    QTest::newRow("just before the parse") << QByteArray("Nelo") << QByteArray("km") << 900
+                                           << QByteArray("//c3");
+}
+
+// The answers are parsed 1000 ms after they came; what the user sent the
+// switch in that time is newer than they are and stays on the page.
+void Tst_serial_session::changes_in_the_parse_window()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QByteArray, step);
+    QFETCH(int, step_ms);
+    QFETCH(QByteArray, command);
+    start(model);
+    // The parse reads USB Control only from the key without a colon.
+    f->simulator.set_usb_key_colon(false);
+    Switch_simulator::State state = f->simulator.state();
+    state.hotkey_trigger = "Pause";
+    f->simulator.set_state(state);
+    auto *km = f->find<QComboBox>("comboBox_KM_Control");
+    auto *usb = f->find<QComboBox>("comboBox_USB_Control");
+    auto *ports = f->find<QComboBox>("comboBox_Select_active_port");
+    auto *cursor = f->find<QComboBox>("comboBox_Enable_or_Disable_Cursor_Roll");
+    auto *mode = f->find<QComboBox>("comboBox_Select_Display_Mode");
+    auto *resolution = f->find<QComboBox>("comboBox_mouse_movement_resolution_setting_2");
+    auto *x = f->find<QLineEdit>("lineEdit_MouseParking_x");
+    auto *y = f->find<QLineEdit>("lineEdit_MouseParking_y");
+    auto *beep_on = f->find<QPushButton>("pushButton_ON_Beep");
+    auto *table = f->find<QTableWidget>("tableWidget");
+    const int before = f->simulator.command_count();
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(step_ms);
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY2(hotkey->text() != QStringLiteral("Pause"), "parsed before the step");
+    if (step == "km")
+        km->setCurrentIndex(2);
+    else if (step == "usb")
+        usb->setCurrentIndex(3);
+    else if (step == "ports")
+        ports->setCurrentIndex(0);
+    else if (step == "cursor")
+        cursor->setCurrentIndex(0);
+    else if (step == "mode")
+        mode->setCurrentIndex(1);
+    else if (step == "resolution")
+        resolution->setCurrentIndex(5);
+    else if (step == "parking") {
+        x->setText(QStringLiteral("20"));
+        y->setText(QStringLiteral("30"));
+        f->find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    } else if (step == "beep")
+        f->find<QPushButton>("pushButton_OFF_Beep")->click();
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
+    QTest::qWait(200);
+    QList<QByteArray> expected = query_set();
+    if (model == "Quor")
+        expected.append("//QA");
+    expected.append(command);
+    QCOMPARE(f->commands().mid(before), expected);
+    // What the switch holds now, and the page with it.
+    const Switch_simulator::State held = f->simulator.state();
+    QCOMPARE(km->currentIndex() + 1, held.km_channel);
+    QCOMPARE(usb->currentIndex() + 1, held.usb_channel);
+    QCOMPARE(ports->currentIndex() + 2, held.port_limit);
+    QCOMPARE(cursor->currentIndex() == 1, held.cursor_rolling);
+    QCOMPARE(mode->currentIndex() == 1, held.relative_mouse);
+    QCOMPARE(resolution->currentIndex() + 1, held.resolution[1]);
+    QCOMPARE(x->text(), QString::number(held.parking_x));
+    QCOMPARE(y->text(), QString::number(held.parking_y));
+    QCOMPARE(!beep_on->isEnabled(), held.buzzer);
+    // Channels 3 and 4 gray with two ports.
+    QCOMPARE(table->item(0, 2)->text().contains("INACTIVE"), held.port_limit < 3);
+    QCOMPARE(table->item(0, 3)->text().contains("INACTIVE"), held.port_limit < 4);
+    QCOMPARE(f->driver.texts(), QStringList());
 }
 
 void Tst_serial_session::channel_notices_by_text_data()

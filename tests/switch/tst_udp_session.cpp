@@ -139,6 +139,8 @@ private slots:
     void off_disarms_the_link_check();
     void datagrams_while_an_error_box_is_open_data();
     void datagrams_while_an_error_box_is_open();
+    void change_before_the_answers_came_data();
+    void change_before_the_answers_came();
 };
 
 void Tst_udp_session::main_road_data()
@@ -486,6 +488,53 @@ void Tst_udp_session::off_disarms_the_link_check()
     const Child_result result = run_child(QStringLiteral("off-after-confirmation"), child_environment({}));
     QVERIFY2(result.exit_code == 0, result.output.constData());
     QVERIFY2(!result.output.contains("MESSAGE"), result.output.constData());
+}
+
+void Tst_udp_session::change_before_the_answers_came_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QByteArray>("combo_box");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("Vasq: cursor rolling") << QByteArray("Vasq")
+                                          << QByteArray("comboBox_Enable_or_Disable_Cursor_Roll") << 0
+                                          << QByteArray("//o0");
+    QTest::newRow("Quor: ports") << QByteArray("Quor") << QByteArray("comboBox_Select_active_port") << 1
+                                 << QByteArray("//D3");
+    QTest::newRow("Quor: KM Control") << QByteArray("Quor") << QByteArray("comboBox_KM_Control") << 3
+                                      << QByteArray("//c4");
+}
+
+// The switch answered the query set before it took the user's change, which
+// the answers' datagram then overtook: the change stays on the page.
+void Tst_udp_session::change_before_the_answers_came()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QByteArray, combo_box);
+    QFETCH(int, index);
+    QFETCH(QByteArray, command);
+    Rig rig;
+    QVERIFY(rig.start(model));
+    Switch_simulator::State state = rig.simulator.state();
+    state.hotkey_trigger = "Pause";
+    rig.simulator.set_state(state);
+    QByteArray answers;
+    for (const QByteArray &query : query_set(model))
+        answers += rig.simulator.default_answer(query);
+    rig.simulator.script("//rl", {{300, answers}}, true);
+    for (const QByteArray &query : query_set(model).mid(1))
+        rig.simulator.silence(query, true);
+    const int before = int(rig.commands().size());
+    rig.find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(100);
+    auto *changed = rig.find<QComboBox>(combo_box.constData());
+    changed->setCurrentIndex(index);
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
+    QTest::qWait(100);
+    QCOMPARE(rig.commands().mid(before), query_set(model) + QList<QByteArray>{command});
+    QCOMPARE(changed->currentIndex(), index);
+    QCOMPARE(rig.driver.texts(), QStringList());
 }
 
 void Tst_udp_session::datagrams_while_an_error_box_is_open_data()

@@ -1,0 +1,123 @@
+// What the window changed on the switch after a query went out is newer than
+// that query's answer: a parse of the answer does not undo it. The pages are
+// read before each parse and the settings changed since their query are put
+// back after it.
+
+#include "app/main_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The settings each query's answer sets.
+constexpr unsigned initial_settings = Main_window::port_limit_setting
+    | Main_window::cursor_roll_setting | Main_window::display_mode_setting
+    | Main_window::custom_setting | Main_window::resolution_settings | Main_window::beep_setting;
+constexpr unsigned information_settings =
+    Main_window::km_setting | Main_window::usb_setting | Main_window::parking_setting;
+
+} // namespace
+
+unsigned Main_window::resolution_setting(int channel)
+{
+    return resolution_1_setting << (channel - 1);
+}
+
+void Main_window::note_page_change(unsigned settings)
+{
+    changed_since_query |= settings;
+}
+
+void Main_window::forget_page_changes_before_query(const QByteArray &query)
+{
+    if (query == "//rl")
+        changed_since_query &= ~initial_settings;
+    else if (query == "//??")
+        changed_since_query &= ~information_settings;
+    else if (query == "//BP")
+        changed_since_query &= ~layout_setting;
+}
+
+Main_window::Page_state Main_window::page_state() const
+{
+    Page_state state;
+    state.km = w.comboBox_KM_Control->currentIndex();
+    state.usb = w.comboBox_USB_Control->currentIndex();
+    state.port_limit = w.comboBox_Select_active_port->currentIndex();
+    state.cursor_roll = w.comboBox_Enable_or_Disable_Cursor_Roll->currentIndex();
+    state.display_mode = w.comboBox_Select_Display_Mode->currentIndex();
+    for (int k = 0; k < 4; ++k)
+        state.resolution[k] = resolution_comboboxes.at(k)->currentIndex();
+    state.parking_x = w.lineEdit_MouseParking_x->text();
+    state.parking_y = w.lineEdit_MouseParking_y->text();
+    state.beep_on = !w.pushButton_ON_Beep->isEnabled();
+    for (const QLabel *label : custom_labels)
+        state.custom_labels.append(label->text());
+    const QComboBox *first = resolution_comboboxes.at(0);
+    for (int i = 9; i < first->count(); ++i)
+        state.custom_names.append(first->itemText(i));
+    state.cells = cells;
+    return state;
+}
+
+void Main_window::restore_page_state(const Page_state &state, unsigned settings)
+{
+    // Putting back what the switch holds sends nothing.
+    const bool sending = send_on_change;
+    send_on_change = false;
+    if (settings & km_setting)
+        w.comboBox_KM_Control->setCurrentIndex(state.km);
+    if (settings & usb_setting)
+        w.comboBox_USB_Control->setCurrentIndex(state.usb);
+    if (settings & parking_setting) {
+        w.lineEdit_MouseParking_x->setText(state.parking_x);
+        w.lineEdit_MouseParking_y->setText(state.parking_y);
+    }
+    if (settings & cursor_roll_setting)
+        w.comboBox_Enable_or_Disable_Cursor_Roll->setCurrentIndex(state.cursor_roll);
+    if (settings & display_mode_setting)
+        w.comboBox_Select_Display_Mode->setCurrentIndex(state.display_mode);
+    if (settings & beep_setting) {
+        w.pushButton_ON_Beep->setEnabled(!state.beep_on);
+        w.pushButton_OFF_Beep->setEnabled(state.beep_on);
+    }
+    if (settings & custom_setting) {
+        for (int k = 0; k < custom_labels.size() && k < state.custom_labels.size(); ++k)
+            custom_labels.at(k)->setText(state.custom_labels.at(k));
+        // The names go back without moving any channel off its resolution.
+        for (QComboBox *combo_box : std::as_const(resolution_comboboxes)) {
+            const int index = combo_box->currentIndex();
+            while (combo_box->count() > 9)
+                combo_box->removeItem(combo_box->count() - 1);
+            combo_box->addItems(state.custom_names);
+            combo_box->setCurrentIndex(std::min(index, combo_box->count() - 1));
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        if (settings & resolution_setting(k + 1))
+            resolution_comboboxes.at(k)->setCurrentIndex(state.resolution[k]);
+    if (settings & port_limit_setting) {
+        w.comboBox_Select_active_port->setCurrentIndex(state.port_limit);
+        set_active_ports_on_layout(state.port_limit);
+    }
+    if (settings & layout_setting && state.cells.size() == 4) {
+        Grid_cell by_channel[4];
+        for (const Grid_cell &cell : state.cells) {
+            const int channel = cell.name.right(1).toInt();
+            if (channel >= 1 && channel <= 4)
+                by_channel[channel - 1] = cell;
+        }
+        try {
+            set_layout(by_channel[0], by_channel[1], by_channel[2], by_channel[3]);
+        } catch (const std::exception &) {
+            // The layout the window showed is always one set_layout takes.
+        }
+    }
+    send_on_change = sending;
+}
