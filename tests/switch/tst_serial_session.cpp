@@ -41,6 +41,14 @@ bool received_after(Window_fixture &f, int before, const QList<QByteArray> &expe
     return true;
 }
 
+// What the switch names its hotkey trigger from now on.
+void set_hotkey_trigger(Switch_simulator &simulator, const QByteArray &trigger)
+{
+    Switch_simulator::State state = simulator.state();
+    state.hotkey_trigger = trigger;
+    simulator.set_state(state);
+}
+
 QList<QByteArray> query_set()
 {
     return {"//rl", "//??", "//BP"};
@@ -396,9 +404,7 @@ void Tst_serial_session::buffer_is_emptied_past_1000_characters()
 void Tst_serial_session::answers_after_the_parse_window_are_not_parsed()
 {
     start();
-    Switch_simulator::State state = f->simulator.state();
-    state.hotkey_trigger = "Pause";
-    f->simulator.set_state(state);
+    set_hotkey_trigger(f->simulator, "Pause");
     f->simulator.script("//BP", {{1500, f->simulator.default_answer("//BP")}}, true);
     f->find<QPushButton>("pushButton_Refresh")->click();
     QVERIFY(wait_until([this] { return !f->driver.messages.isEmpty(); }, 3000));
@@ -640,9 +646,7 @@ void Tst_serial_session::port_change_empties_the_receive_buffer()
     auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
     f->simulator.send_unasked("Current parking location: X=11 Y=22\n", 0, 1);
     QVERIFY(wait_until([terminal] { return terminal->toPlainText().contains("X=11 Y=22"); }));
-    Switch_simulator::State state = f->simulator.state();
-    state.hotkey_trigger = "Pause";
-    f->simulator.set_state(state);
+    set_hotkey_trigger(f->simulator, "Pause");
 
     f->find<QComboBox>("comboBox_SelectPort")->setCurrentIndex(1);
     auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
@@ -885,9 +889,7 @@ void Tst_serial_session::parking_line_of_the_information_answer()
     QFETCH(QString, x);
     QFETCH(QString, y);
     start();
-    Switch_simulator::State state = f->simulator.state();
-    state.hotkey_trigger = "Pause";
-    f->simulator.set_state(state);
+    set_hotkey_trigger(f->simulator, "Pause");
     QByteArray answer = f->simulator.default_answer("//??");
     const qsizetype at = answer.indexOf("Current parking location: ");
     QVERIFY(at > 0);
@@ -1126,9 +1128,7 @@ void Tst_serial_session::notices_in_the_parse_window()
     QFETCH(QByteArray, audio_box);
     start(model);
     f->simulator.set_usb_key_colon(usb_colon);
-    Switch_simulator::State state = f->simulator.state();
-    state.hotkey_trigger = "Pause";
-    f->simulator.set_state(state);
+    set_hotkey_trigger(f->simulator, "Pause");
     QByteArray answers;
     for (const QByteArray command : {QByteArray("//rl"), QByteArray("//??"), QByteArray("//BP"), QByteArray("//QA")})
         answers += f->simulator.default_answer(command);
@@ -1267,9 +1267,7 @@ void Tst_serial_session::changes_in_the_parse_window()
     start(model);
     // The parse reads USB Control only from the key without a colon.
     f->simulator.set_usb_key_colon(false);
-    Switch_simulator::State state = f->simulator.state();
-    state.hotkey_trigger = "Pause";
-    f->simulator.set_state(state);
+    set_hotkey_trigger(f->simulator, "Pause");
     auto *km = f->find<QComboBox>("comboBox_KM_Control");
     auto *usb = f->find<QComboBox>("comboBox_USB_Control");
     auto *ports = f->find<QComboBox>("comboBox_Select_active_port");
