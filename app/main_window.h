@@ -169,6 +169,9 @@ protected:
     // receive paths: switch/main_window_receive.cpp
     void take_serial_chunk(const QByteArray &bytes);
     void take_udp_chunk(const QByteArray &bytes);
+    // Datagrams read together: one text for the terminal and the answers,
+    // the notices of each in turn.
+    void take_udp_chunks(const QList<QString> &chunks);
     void append_to_terminal(const QString &chunk);
     void clear_terminal();
     // after_parse runs once the parsers are done, before a failure is shown.

@@ -150,26 +150,43 @@ void Main_window::onReadyRead()
 {
     // A datagram left pending gets no readyRead of its own: one that came
     // while a box opened from this slot was open would block the socket for
-    // good. Everything pending is read, then and after each chunk taken.
+    // good. Everything pending is read, then and after each text taken.
     QUdpSocket *const reading = socket;
     while (reading && socket == reading && reading->hasPendingDatagrams()) {
-        // Everything pending is one chunk: answers that came as several
-        // datagrams are taken together. Nothing read is no answer.
-        QByteArray bytes;
-        while (reading->hasPendingDatagrams())
-            bytes += reading->receiveDatagram().data();
-        if (!bytes.isEmpty())
-            take_udp_chunk(bytes);
+        QList<QString> chunks;
+        while (reading->hasPendingDatagrams()) {
+            const QByteArray bytes = reading->receiveDatagram().data();
+            // Nothing read is no answer.
+            if (!bytes.isEmpty())
+                chunks.append(decode_chunk(bytes));
+        }
+        if (chunks.isEmpty())
+            continue;
+        if (information_requested || layout_requested) {
+            // Answers that came as several datagrams are taken together.
+            take_udp_chunks(chunks);
+        } else {
+            for (const QString &chunk : std::as_const(chunks))
+                if (socket == reading)
+                    take_udp_chunks({chunk});
+        }
     }
 }
 
 void Main_window::take_udp_chunk(const QByteArray &bytes)
 {
+    take_udp_chunks({decode_chunk(bytes)});
+}
+
+void Main_window::take_udp_chunks(const QList<QString> &chunks)
+{
+    QString joined;
+    for (const QString &chunk : chunks)
+        joined += chunk;
+    const QByteArray text = joined.toUtf8();
     std::optional<Page_state> answered_from;
-    const QString chunk = decode_chunk(bytes);
-    const QByteArray text = chunk.toUtf8();
     if (check_connection_reply(text))
-        append_to_terminal(chunk);
+        append_to_terminal(joined);
     if (information_requested) {
         information_data = text;
         information_requested = false;
@@ -185,25 +202,27 @@ void Main_window::take_udp_chunk(const QByteArray &bytes)
             set_all_data_from_Dralo();
         }
     }
-    if (profile.udp_controls_notice_first) {
-        set_controls_from_buffer(text);
-        check_layout_saved(text);
-        set_KM_control_from_buffer(text);
-        set_USB_control_from_buffer(text);
-    } else {
-        check_layout_saved(text);
-        set_KM_control_from_buffer(text);
-        set_USB_control_from_buffer(text);
-        set_controls_from_buffer(text);
+    // Each datagram's notices in turn, so that the switch's latest word wins.
+    for (const QString &chunk : chunks) {
+        const QByteArray notices = chunk.toUtf8();
+        if (profile.udp_controls_notice_first) {
+            set_controls_from_buffer(notices);
+            check_layout_saved(notices);
+            set_KM_control_from_buffer(notices);
+            set_USB_control_from_buffer(notices);
+        } else {
+            check_layout_saved(notices);
+            set_KM_control_from_buffer(notices);
+            set_USB_control_from_buffer(notices);
+            set_controls_from_buffer(notices);
+        }
+        if (profile.audio)
+            set_audio_from_buffer(notices);
     }
-    if (profile.audio)
-        set_audio_from_buffer(text);
-    // The answers and any notice in their datagram left the switch before it
+    // The answers and any notice in their datagrams left the switch before it
     // took what the window sent after the query set.
-    if (answered_from) {
+    if (answered_from)
         restore_page_state(*answered_from, changed_since_query);
-        answered_from.reset();
-    }
 }
 
 void Main_window::get_data_from_Dralo_by_serial_port()

@@ -124,7 +124,7 @@ private slots:
     void main_road();
     void notice_order_data();
     void notice_order();
-    void datagrams_pending_together_are_one_text();
+    void datagrams_pending_together_are_read_in_order();
     void empty_datagram_is_no_answer();
     void datagram_before_confirmation_is_not_shown();
     void saved_layout_is_read_alone_data();
@@ -202,7 +202,7 @@ void Tst_udp_session::notice_order()
     QCOMPARE(int(rig.commands().size()), before);
 }
 
-void Tst_udp_session::datagrams_pending_together_are_one_text()
+void Tst_udp_session::datagrams_pending_together_are_read_in_order()
 {
     Rig rig;
     QVERIFY(rig.start("Vasq"));
@@ -210,8 +210,32 @@ void Tst_udp_session::datagrams_pending_together_are_one_text()
     rig.simulator.send_unasked("**C3\n", 5, Switch_simulator::udp_link);
     QThread::msleep(300);
     QVERIFY(wait_until([&rig] { return rig.terminal().endsWith("**C2\n**C3\n"); }));
-    // One text: its first "**C" is the value.
-    QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 1);
+    // Read in their order: the switch's latest word wins.
+    QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 2);
+
+    // The same behind answers that came as several datagrams, which are
+    // taken together as the answers.
+    Switch_simulator::State state = rig.simulator.state();
+    state.hotkey_trigger = "Pause";
+    rig.simulator.set_state(state);
+    QList<Switch_simulator::Chunk> chunks;
+    for (const QByteArray query : {QByteArray("//rl"), QByteArray("//??"), QByteArray("//BP")})
+        chunks.append({0, rig.simulator.default_answer(query)});
+    chunks.append({0, "**C4\n"});
+    QVERIFY(chunks.at(1).bytes.contains("Current KM Control: 1\n"));
+    rig.simulator.script("//rl", chunks, true);
+    rig.simulator.silence("//??", true);
+    rig.simulator.silence("//BP", true);
+    rig.find<QPushButton>("pushButton_Refresh")->click();
+    QThread::msleep(300);
+    auto *hotkey = rig.find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }));
+    QTest::qWait(100);
+    QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 3);
+    QCOMPARE(rig.find<QComboBox>("comboBox_mouse_movement_resolution_setting_3")->currentText(),
+             QStringLiteral("SLOW"));
+    QVERIFY(rig.terminal().endsWith("**C4\n"));
+    QCOMPARE(rig.driver.texts(), QStringList());
 }
 
 void Tst_udp_session::empty_datagram_is_no_answer()
