@@ -305,6 +305,10 @@ protected:
     // The page settings a settings file's line sets (Page_setting bits).
     static unsigned settings_of_file_line(int id);
     Grid_cell get_coordinates_from_settings(const QByteArray &key, const QByteArray &text);
+    // The cells of channels 1 to 4 from the loaded file's coordinates lines.
+    QList<Grid_cell> coordinates_from_settings();
+    // Whether the file's grid value places the channels where its coordinates do.
+    bool file_layout_agrees(const QByteArray &grid_value);
     void set_mouse_parking_from_settings(const QByteArray &key, const QByteArray &value);
 
     const Model_profile profile;

@@ -69,19 +69,44 @@ bool holds_each_channel_once(const QList<Grid_cell> &cells)
     return true;
 }
 
-bool command_places_each_channel_once(const QByteArray &command)
+namespace {
+
+// The cell number of each channel 1 to 4 (index 0 to 3) when the command
+// holds four well-formed pieces, no channel and no cell twice; else none.
+QList<int> cells_of_command(const QByteArray &command)
 {
     static const QRegularExpression piece(QStringLiteral("FF0([1-4])B(0[1-9]|1[0-6])"));
-    QSet<int> channels;
+    QList<int> cell_of_channel(4, 0);
     QSet<int> places;
     int pieces = 0;
     for (const QRegularExpressionMatch &match : piece.globalMatch(QString::fromLatin1(command))) {
-        channels.insert(match.captured(1).toInt());
+        cell_of_channel[match.captured(1).toInt() - 1] = match.captured(2).toInt();
         places.insert(match.captured(2).toInt());
         ++pieces;
     }
-    // Four pieces, every one well formed, no channel and no cell twice.
-    return pieces == 4 && command.count("FF0") == 4 && channels.size() == 4 && places.size() == 4;
+    if (pieces != 4 || command.count("FF0") != 4 || places.size() != 4 || cell_of_channel.contains(0))
+        return {};
+    return cell_of_channel;
+}
+
+} // namespace
+
+bool command_places_each_channel_once(const QByteArray &command)
+{
+    return !cells_of_command(command).isEmpty();
+}
+
+bool command_places_cells(const QByteArray &command, const QList<Grid_cell> &cells_by_channel)
+{
+    const QList<int> cell_of_channel = cells_of_command(command);
+    if (cell_of_channel.isEmpty() || cells_by_channel.size() != 4)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        const Grid_cell &cell = cells_by_channel.at(k);
+        if (!cell.inside_grid() || 4 * cell.row + cell.column + 1 != cell_of_channel.at(k))
+            return false;
+    }
+    return true;
 }
 
 bool moved_by_one_offset(const QList<Grid_cell> &before, const QList<Grid_cell> &after)

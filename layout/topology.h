@@ -32,6 +32,10 @@ bool holds_each_channel_once(const QList<Grid_cell> &cells);
 // channels 1 to 4, each on its own cell of the grid ("01" to "16").
 bool command_places_each_channel_once(const QByteArray &command);
 
+// True when the command places each channel once, on the cell at which
+// cells_by_channel (channels 1 to 4 in this order) has it.
+bool command_places_cells(const QByteArray &command, const QList<Grid_cell> &cells_by_channel);
+
 // True when the cells after a move are the cells before it, those that moved
 // all moved by one offset: a group dropped keeps its shape.
 bool moved_by_one_offset(const QList<Grid_cell> &before, const QList<Grid_cell> &after);

@@ -21,14 +21,6 @@ namespace {
 
 const QByteArray apply_error = "Error in setting the interface";
 
-// A grid value that places a channel twice, misses one or stacks two on one
-// cell would leave the switch a layout that every later read refuses. A value
-// without any piece (an empty one) is no layout and goes as it stands.
-bool grid_value_refused(int id, const QByteArray &value)
-{
-    return id == 14 && value.contains("FF0") && !topology::command_places_each_channel_once(value);
-}
-
 // The widgets are filled with writing and sending off, so that what the
 // change slots and a box's event loop try to send meanwhile is dropped; an
 // error is reported before both are on again.
@@ -185,6 +177,26 @@ QString Main_window::get_custom_mouse_movement_command(int n)
         command_text::custom_movement_file_command(n, value.left(3), value.mid(4, 3), name));
 }
 
+QList<Grid_cell> Main_window::coordinates_from_settings()
+{
+    const QByteArray content = settings_file.get_content();
+    QList<Grid_cell> channel_cells(4);
+    for (int n = 4; n >= 1; --n)
+        channel_cells[n - 1] = get_coordinates_from_settings(
+            "Coordinates channel " + QByteArray::number(n) + ": ", content);
+    return channel_cells;
+}
+
+bool Main_window::file_layout_agrees(const QByteArray &grid_value)
+{
+    try {
+        return topology::command_places_cells(grid_value, coordinates_from_settings());
+    } catch (const std::exception &) {
+        // A coordinate that is no number places nothing.
+        return false;
+    }
+}
+
 Grid_cell Main_window::get_coordinates_from_settings(const QByteArray &key, const QByteArray &text)
 {
     const QByteArray row = get_word_after_key(key, text);
@@ -246,11 +258,7 @@ void Main_window::apply_settings_line(int id, const QByteArray &value)
             break;
         }
         case 14: {
-            const QByteArray content = settings_file.get_content();
-            Grid_cell channel_cells[4];
-            for (int n = 4; n >= 1; --n)
-                channel_cells[n - 1] = get_coordinates_from_settings(
-                    "Coordinates channel " + QByteArray::number(n) + ": ", content);
+            const QList<Grid_cell> channel_cells = coordinates_from_settings();
             set_layout(channel_cells[0], channel_cells[1], channel_cells[2], channel_cells[3]);
             break;
         }
@@ -275,10 +283,10 @@ void Main_window::apply_settings_line(int id, const QByteArray &value)
 
 void Main_window::apply_and_send_settings_line(int id, const QByteArray &value)
 {
-    // One decision for the page and the switch: a refused grid value neither
-    // rebuilds the page from the coordinates lines nor goes out, and is
-    // reported as a value that fails to apply.
-    if (grid_value_refused(id, value)) {
+    // The page takes the layout from the coordinates lines and the switch from
+    // the grid value: unless both place the four channels alike, neither is
+    // changed, and the load says so as for a value that fails to apply.
+    if (id == 14 && !file_layout_agrees(value)) {
         fill_with_writing_off(write_enabled, send_on_change, [] { report_error(apply_error); });
         return;
     }

@@ -459,7 +459,11 @@ void Tst_layout_editor::file_coordinates_the_grid_refuses()
     QTest::qWait(200);
     const int before = f.simulator.command_count();
     click_load(f, path);
-    QVERIFY(wait_for_load(f, before, base_part_1().size() + base_part_2().size()));
+    // Nor does the switch get the file's layout.
+    QList<QByteArray> part_2 = base_part_2();
+    QVERIFY(part_2.removeOne("//FF01B05FF02B06FF03B07FF04B08"));
+    QVERIFY(wait_for_load(f, before, base_part_1().size() + part_2.size()));
+    QCOMPARE(f.commands().mid(before), base_part_1() + part_2);
     QCOMPARE(f.driver.texts(), (QStringList{QStringLiteral("Error in setting the interface"), applied_text}));
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
 

@@ -136,10 +136,11 @@ void Tst_settings_load::missing_lines()
 
     const int before = f.simulator.command_count();
     click_load(f, path);
-    // Every absent value is still sent: a lone carriage return. The last
-    // line has no line feed; its value runs to the end of the text.
+    // Every absent value is still sent: a lone carriage return; but a file
+    // without a layout sends none. The last line has no line feed; its value
+    // runs to the end of the text.
     const QList<QByteArray> part_1{"//c2", "", "", "", "", "", "", "", ""};
-    QList<QByteArray> part_2{"", "", "", "", "", ""};
+    QList<QByteArray> part_2{"", "", "", "", ""};
     if (model == "Quor")
         part_2.append(""); // the audio command; the checked state is not sent
     part_2.append("//km");
@@ -147,8 +148,7 @@ void Tst_settings_load::missing_lines()
     QCOMPARE(received_since(f.simulator, before).commands, part_1 + part_2);
 
     // The four empty custom movement lines fail in part 1; in part 2 the
-    // absent coordinates put all four channels on one cell, which the grid
-    // refuses.
+    // file holds no layout, which the load refuses.
     QCOMPARE(f.driver.texts(),
              (QStringList{apply_error, apply_error, apply_error, apply_error, apply_error, applied_text}));
     QCOMPARE(f.driver.messages.first().icon, QMessageBox::Warning);
@@ -319,9 +319,11 @@ void Tst_settings_load::value_that_fails_to_apply_data()
     part_2.replace(1, "//Dx");
     QTest::newRow("port limit without a number")
         << 2 << QByteArray("Limit Ports: //Dx") << part_2 << QStringLiteral("active port");
-    // The topology command still goes out; the grid keeps its cells.
+    // The coordinates place no layout: neither the grid nor the switch changes.
+    part_2 = base_part_2();
+    QVERIFY(part_2.removeOne("//FF01B05FF02B06FF03B07FF04B08"));
     QTest::newRow("coordinates without a number")
-        << 19 << QByteArray("Coordinates channel 2: 1 x") << base_part_2() << QStringLiteral("layout");
+        << 19 << QByteArray("Coordinates channel 2: 1 x") << part_2 << QStringLiteral("layout");
 }
 
 void Tst_settings_load::value_that_fails_to_apply()
@@ -513,22 +515,28 @@ void Tst_settings_load::broken_grid_value_is_not_sent_data()
         << QByteArray("Quor") << QByteArray("//FF01B10FF02B10FF03B07FF04B12") << row_1 << false
         << refused << column_1_page << column_1;
 
-    // Sent: the page is rebuilt from the coordinates lines, where they hold.
+    // Sent: the page is rebuilt from the coordinates lines, which agree.
     QTest::newRow("valid grid value, coordinates agree")
         << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07FF04B08") << row_1 << true
         << applied << row_1_page << QList<int>{5, 6, 7, 8};
-    // No piece at all is no layout: a lone carriage return goes out.
-    QTest::newRow("empty grid value") << QByteArray("Nelo") << QByteArray() << row_1 << true
-                                      << applied << row_1_page << column_1;
-    // Four channels on 0,0, and two on 1,0: the page refuses these itself.
+    // The two halves of the file give two layouts, or one gives none: the
+    // page and the switch would part, so neither changes.
+    QTest::newRow("empty grid value") << QByteArray("Nelo") << QByteArray() << row_1 << false
+                                      << refused << column_1_page << column_1;
     QTest::newRow("valid grid value, no coordinates lines")
         << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07FF04B08") << QList<QByteArray>()
-        << true << refused << column_1_page << QList<int>{5, 6, 7, 8};
+        << false << refused << column_1_page << column_1;
     QTest::newRow("valid grid value, coordinates on one cell")
         << QByteArray("Nelo") << QByteArray("//FF01B05FF02B06FF03B07FF04B08")
         << QList<QByteArray>{"Coordinates channel 1: 1 0", "Coordinates channel 2: 1 0",
                              "Coordinates channel 3: 1 2", "Coordinates channel 4: 1 3"}
-        << true << refused << column_1_page << QList<int>{5, 6, 7, 8};
+        << false << refused << column_1_page << column_1;
+    QTest::newRow("valid grid value, other valid coordinates")
+        << QByteArray("Quor") << QByteArray("//FF01B09FF02B10FF03B11FF04B12") << row_1 << false
+        << refused << column_1_page << column_1;
+    QTest::newRow("valid grid value in another channel order")
+        << QByteArray("Nelo") << QByteArray("//FF02B06FF01B05FF04B08FF03B07") << row_1 << true
+        << applied << row_1_page << QList<int>{5, 6, 7, 8};
 }
 
 void Tst_settings_load::broken_grid_value_is_not_sent()
