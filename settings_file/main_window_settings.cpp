@@ -164,17 +164,18 @@ QString Main_window::get_coordinates_of_channel(const QString &name) const
 
 QString Main_window::get_custom_mouse_movement_command(int n)
 {
-    if (initial_data.isEmpty() || n < 1 || n > 4)
+    if (n < 1 || n > 4)
         return {};
-    const QByteArray value = get_value_after_key(custom_setting_key(n), initial_data);
-    // No entry for the setting, or one too short to hold X and Y: nothing to
-    // store, as when no answer to "//rl" is kept.
-    if (value_after_key.size() < 4)
+    // From the setting's label, as its label line is: the file agrees with
+    // itself, and keeps the name also while a read has the names removed.
+    const QByteArray label = custom_labels.at(n - 1)->text().toUtf8();
+    // Nothing reported for the setting, or too little to hold X and Y.
+    if (label.size() < 4)
         return {};
-    QComboBox *first = resolution_comboboxes.at(0);
-    const QByteArray name = n + 8 < first->count() ? first->itemText(n + 8).toUtf8() : QByteArray();
+    QByteArray name = label.mid(8);
+    name.replace(' ', QByteArray());
     return QString::fromUtf8(
-        command_text::custom_movement_file_command(n, value.left(3), value.mid(4, 3), name));
+        command_text::custom_movement_file_command(n, label.left(3), label.mid(4, 3), name));
 }
 
 QList<Grid_cell> Main_window::coordinates_from_settings()

@@ -335,33 +335,16 @@ void Tst_custom_names::names_after_a_partial_load_data()
 {
     QTest::addColumn<QByteArray>("model");
     QTest::addColumn<bool>("refresh"); // after the partial load
-    QTest::addColumn<QList<QByteArray>>("saved_custom_lines");
-
-    // X and Y come from the answer to "//rl" the window holds: without a
-    // refresh the first one, with the switch's own four settings.
-    const QList<QByteArray> x_y_of_the_first_answer{
-        "Custom mouse movement setting 1: //MM C1 100 100 ONE",
-        "Custom mouse movement setting 2: //MM C2 200 200 TWO",
-        "Custom mouse movement setting 3: //MM C3 300 300 THREE",
-        "Custom mouse movement setting 4: //MM C4 400 400 FOUR"};
-    // The refresh reads what the partial load sent for settings 1 to 3;
-    // setting 4 kept its values.
-    const QList<QByteArray> x_y_after_the_refresh{
-        "Custom mouse movement setting 1: //MM C1 110 120 ONE",
-        "Custom mouse movement setting 2: //MM C2 210 220 TWO",
-        "Custom mouse movement setting 3: //MM C3 310 320 THREE",
-        "Custom mouse movement setting 4: //MM C4 400 400 FOUR"};
-    QTest::newRow("Nelo") << QByteArray("Nelo") << false << x_y_of_the_first_answer;
-    QTest::newRow("Quor") << QByteArray("Quor") << false << x_y_of_the_first_answer;
-    QTest::newRow("Nelo, refresh between") << QByteArray("Nelo") << true << x_y_after_the_refresh;
-    QTest::newRow("Quor, refresh between") << QByteArray("Quor") << true << x_y_after_the_refresh;
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
+    QTest::newRow("Quor") << QByteArray("Quor") << false;
+    QTest::newRow("Nelo, refresh between") << QByteArray("Nelo") << true;
+    QTest::newRow("Quor, refresh between") << QByteArray("Quor") << true;
 }
 
 void Tst_custom_names::names_after_a_partial_load()
 {
     QFETCH(QByteArray, model);
     QFETCH(bool, refresh);
-    QFETCH(QList<QByteArray>, saved_custom_lines);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QList<QByteArray> whole = base_file_lines();
@@ -416,7 +399,11 @@ void Tst_custom_names::names_after_a_partial_load()
     QCOMPARE(f.driver.texts(), QStringList{QStringLiteral("File saved")});
     const QList<QByteArray> saved = read_file(saved_path).split('\n');
     QCOMPARE(saved.size(), whole.size() + 1);
-    QCOMPARE(saved.mid(9, 4), saved_custom_lines);
+    // What the whole file gave the switch, which the labels show as well.
+    QCOMPARE(saved.mid(9, 4), whole.mid(9, 4));
+    const Switch_simulator::State held = f.simulator.state();
+    QCOMPARE(held.custom[0], (Switch_simulator::Custom_setting{110, 120, "ONE"}));
+    QCOMPARE(held.custom[3], (Switch_simulator::Custom_setting{410, 420, "FOUR"}));
 }
 
 void Tst_custom_names::each_name_at_its_setting_data()

@@ -49,6 +49,8 @@ private slots:
     void repeated_round_trips();
     void long_non_ascii_name();
     void audio_lines_while_part_2_runs();
+    void custom_lines_while_the_names_are_away_data();
+    void custom_lines_while_the_names_are_away();
 
 private:
     QTemporaryDir folder;
@@ -263,6 +265,41 @@ void Tst_settings_create::audio_lines_while_part_2_runs()
     QCOMPARE(lines.at(0), QByteArray("KM Control: //c2"));
     QCOMPARE(lines.at(23), QByteArray("Mouse Mode: //ks"));
     QCOMPARE(lines.mid(24), (QList<QByteArray>{"Audio settings: //a 0", "Audio chacked state: ALL", ""}));
+}
+
+void Tst_settings_create::custom_lines_while_the_names_are_away_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+// A Refresh takes the custom names out of the resolution boxes until its
+// answers are parsed; a file saved in that time still holds every setting,
+// as its label lines do.
+void Tst_settings_create::custom_lines_while_the_names_are_away()
+{
+    QFETCH(QByteArray, model);
+    const QString path = folder.filePath(QStringLiteral("names_away_%1.txt").arg(QString::fromLatin1(model)));
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    f.find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(200);
+    QCOMPARE(f.find<QComboBox>("comboBox_mouse_movement_resolution_setting_1")->count(), 9);
+    click_create(f, path);
+    QCOMPARE(f.driver.texts(), QStringList{saved_text});
+    const QList<QByteArray> lines = read_file(path).split('\n');
+    QCOMPARE(lines.mid(9, 8),
+             (QList<QByteArray>{"Custom mouse movement setting 1: //MM C1 100 100 SLOW",
+                                "Custom mouse movement setting 2: //MM C2 200 200 MEDIUM",
+                                "Custom mouse movement setting 3: //MM C3 300 300 FAST",
+                                "Custom mouse movement setting 4: //MM C4 400 400 TURBO",
+                                "Data from mouse movement label 1: 100 100 SLOW",
+                                "Data from mouse movement label 2: 200 200 MEDIUM",
+                                "Data from mouse movement label 3: 300 300 FAST",
+                                "Data from mouse movement label 4: 400 400 TURBO"}));
 }
 
 QTEST_MAIN(Tst_settings_create)
