@@ -197,11 +197,12 @@ public:
         port_limit_setting = 1u << 3,
         cursor_roll_setting = 1u << 4,
         display_mode_setting = 1u << 5,
-        custom_setting = 1u << 6,
+        custom_names_setting = 1u << 6,
         beep_setting = 1u << 7,
         layout_setting = 1u << 8,
         resolution_1_setting = 1u << 9,
         resolution_settings = 0xfu << 9,
+        custom_labels_setting = 1u << 13,
     };
 
 protected:
@@ -261,6 +262,7 @@ protected:
     void init_resolution_comboboxes();
     // Puts the name into item 8 + setting of the four resolution combo boxes.
     void add_custom_setting_name(const QByteArray &value, int offset, int setting);
+    void put_custom_setting_name(int setting, const QString &name);
     void set_label_text(const QByteArray &value, QLabel *label);
     void fill_custom_setting_fields(int index);
     void remove_custom_mouse_settings(int first, int last);

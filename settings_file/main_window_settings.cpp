@@ -59,11 +59,12 @@ unsigned Main_window::settings_of_file_line(int id)
     case 7:
     case 8:
     case 9:
+        return custom_names_setting;
     case 18:
     case 19:
     case 20:
     case 21:
-        return custom_setting;
+        return custom_labels_setting;
     case 10:
     case 11:
     case 12:

@@ -40,6 +40,11 @@ void Main_window::add_custom_setting_name(const QByteArray &value, int offset, i
         throw std::out_of_range("custom setting shorter than its name offset");
     QByteArray name = value.mid(offset);
     name.replace(' ', QByteArray());
+    put_custom_setting_name(setting, QString::fromUtf8(name));
+}
+
+void Main_window::put_custom_setting_name(int setting, const QString &name)
+{
     // Item 8 + n names setting n whatever came before: a name read twice (a
     // parse and a load that crossed) replaces its item, and a setting whose
     // name is missing keeps an empty item so that the next ones stay in place.
@@ -48,9 +53,9 @@ void Main_window::add_custom_setting_name(const QByteArray &value, int offset, i
         while (combo_box->count() < item)
             combo_box->addItem(QString());
         if (combo_box->count() == item)
-            combo_box->addItem(QString::fromUtf8(name));
+            combo_box->addItem(name);
         else
-            combo_box->setItemText(item, QString::fromUtf8(name));
+            combo_box->setItemText(item, name);
     }
 }
 
@@ -148,7 +153,7 @@ void Main_window::submit_custom_mouse_movement()
         QByteArray::number(k + 1), w.lineEdit_Mouse_Movement_X->text().toUtf8(),
         w.lineEdit_Mouse_Movement_Y->text().toUtf8(), name.toUtf8());
     writeCommand(command);
-    note_page_change(custom_setting);
+    note_page_change(custom_names_setting);
     for (QComboBox *combo_box : std::as_const(resolution_comboboxes))
         if (combo_box->count() >= 10 + k)
             combo_box->setItemText(9 + k, name);

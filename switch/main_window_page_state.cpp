@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -18,7 +17,8 @@ namespace {
 // The settings each query's answer sets.
 constexpr unsigned initial_settings = Main_window::port_limit_setting
     | Main_window::cursor_roll_setting | Main_window::display_mode_setting
-    | Main_window::custom_setting | Main_window::resolution_settings | Main_window::beep_setting;
+    | Main_window::custom_names_setting | Main_window::custom_labels_setting
+    | Main_window::resolution_settings | Main_window::beep_setting;
 constexpr unsigned information_settings =
     Main_window::km_setting | Main_window::usb_setting | Main_window::parking_setting;
 
@@ -87,17 +87,15 @@ void Main_window::restore_page_state(const Page_state &state, unsigned settings)
         w.pushButton_ON_Beep->setEnabled(!state.beep_on);
         w.pushButton_OFF_Beep->setEnabled(state.beep_on);
     }
-    if (settings & custom_setting) {
+    if (settings & custom_labels_setting) {
         for (int k = 0; k < custom_labels.size() && k < state.custom_labels.size(); ++k)
             custom_labels.at(k)->setText(state.custom_labels.at(k));
-        // The names go back without moving any channel off its resolution.
-        for (QComboBox *combo_box : std::as_const(resolution_comboboxes)) {
-            const int index = combo_box->currentIndex();
-            while (combo_box->count() > 9)
-                combo_box->removeItem(combo_box->count() - 1);
-            combo_box->addItems(state.custom_names);
-            combo_box->setCurrentIndex(std::min(index, combo_box->count() - 1));
-        }
+    }
+    // The names the window had go back to their items; a setting it had no
+    // name for keeps the one the parse gave.
+    if (settings & custom_names_setting) {
+        for (int k = 0; k < state.custom_names.size(); ++k)
+            put_custom_setting_name(k + 1, state.custom_names.at(k));
     }
     for (int k = 0; k < 4; ++k)
         if (settings & resolution_setting(k + 1))

@@ -78,6 +78,7 @@ private slots:
     void each_name_at_its_setting();
     void load_while_answers_wait_for_their_parse_data();
     void load_while_answers_wait_for_their_parse();
+    void load_second_part_while_a_refresh_waits();
 };
 
 void Tst_custom_names::initTestCase()
@@ -492,6 +493,37 @@ void Tst_custom_names::load_while_answers_wait_for_their_parse()
         QCOMPARE(resolution_combo_box(f, channel)->currentIndex() + 1, held.resolution[channel - 1]);
     QCOMPARE(held.custom[1].name, QByteArray("TWO"));
     QCOMPARE(f.find<QLabel>("label_Custom_2")->text(), QStringLiteral("210 220 TWO"));
+}
+
+// A Refresh between a load's two parts: the labels of part 2 come while the
+// Refresh has the names away and its answers wait for their parse, which
+// gives every name back.
+void Tst_custom_names::load_second_part_while_a_refresh_waits()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("whole.txt"));
+    QVERIFY(write_file(path, lines_to_text(base_file_lines())));
+    Window_fixture f;
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    click_load(f, path);
+    // Part 2 comes 2000 ms after part 1, the parse 1000 ms after the answers.
+    QTest::qWait(1500);
+    f.find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(wait_until([&f] { return f.driver.saw(applied_text); }, 4000));
+    QCOMPARE(resolution_combo_box(f, 1)->count(), 9);
+    QTest::qWait(1000);
+    const QStringList file_names{QStringLiteral("ONE"), QStringLiteral("TWO"), QStringLiteral("THREE"),
+                                 QStringLiteral("FOUR")};
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(custom_items(resolution_combo_box(f, channel)), file_names);
+    // "//CE 2 11" and "//CE 4 13" of part 1.
+    QCOMPARE(resolution_combo_box(f, 2)->currentText(), QStringLiteral("TWO"));
+    QCOMPARE(resolution_combo_box(f, 4)->currentText(), QStringLiteral("FOUR"));
+    QCOMPARE(f.find<QLabel>("label_Custom_4")->text(), QStringLiteral("410 420 FOUR"));
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
 }
 
 QTEST_MAIN(Tst_custom_names)
