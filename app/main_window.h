@@ -225,8 +225,8 @@ protected:
     static unsigned resolution_setting(int channel);
     // The window changed these on the switch (the user, a load).
     void note_page_change(unsigned settings);
-    // A query's answer holds what was changed before it went out.
-    void forget_page_changes_before_query(const QByteArray &query);
+    // The answers to a read sent now will hold these changes.
+    void forget_page_changes(unsigned settings);
     Page_state page_state() const;
     void restore_page_state(const Page_state &state, unsigned settings);
 

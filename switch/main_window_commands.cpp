@@ -14,21 +14,18 @@
 
 void Main_window::send_initial_command()
 {
-    forget_page_changes_before_query("//rl");
     initial_requested = true;
     write_text(QStringLiteral("//rl"));
 }
 
 void Main_window::send_information_command()
 {
-    forget_page_changes_before_query("//??");
     information_requested = true;
     write_text(QStringLiteral("//??"));
 }
 
 void Main_window::send_current_layout_command()
 {
-    forget_page_changes_before_query("//BP");
     layout_requested = true;
     write_text(QStringLiteral("//BP"));
 }
@@ -41,6 +38,8 @@ void Main_window::send_audio_information_command()
 
 void Main_window::send_query_set()
 {
+    // Its answers hold everything the window changed before it.
+    forget_page_changes(~0u);
     send_initial_command();
     send_information_command();
     send_current_layout_command();

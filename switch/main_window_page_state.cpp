@@ -12,18 +12,6 @@
 
 #include <exception>
 
-namespace {
-
-// The settings each query's answer sets.
-constexpr unsigned initial_settings = Main_window::port_limit_setting
-    | Main_window::cursor_roll_setting | Main_window::display_mode_setting
-    | Main_window::custom_names_setting | Main_window::custom_labels_setting
-    | Main_window::resolution_settings | Main_window::beep_setting;
-constexpr unsigned information_settings =
-    Main_window::km_setting | Main_window::usb_setting | Main_window::parking_setting;
-
-} // namespace
-
 unsigned Main_window::resolution_setting(int channel)
 {
     return resolution_1_setting << (channel - 1);
@@ -34,14 +22,9 @@ void Main_window::note_page_change(unsigned settings)
     changed_since_query |= settings;
 }
 
-void Main_window::forget_page_changes_before_query(const QByteArray &query)
+void Main_window::forget_page_changes(unsigned settings)
 {
-    if (query == "//rl")
-        changed_since_query &= ~initial_settings;
-    else if (query == "//??")
-        changed_since_query &= ~information_settings;
-    else if (query == "//BP")
-        changed_since_query &= ~layout_setting;
+    changed_since_query &= ~settings;
 }
 
 Main_window::Page_state Main_window::page_state() const

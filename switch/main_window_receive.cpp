@@ -312,6 +312,8 @@ void Main_window::check_layout_saved(const QByteArray &text)
         return;
     layout_saved = true;
     clear_buff();
+    // The layout read again holds what was submitted before.
+    forget_page_changes(layout_setting);
     send_current_layout_command();
 }
 

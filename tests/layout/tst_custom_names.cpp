@@ -447,8 +447,10 @@ void Tst_custom_names::each_name_at_its_setting()
 void Tst_custom_names::load_while_answers_wait_for_their_parse_data()
 {
     QTest::addColumn<QByteArray>("model");
-    QTest::newRow("Nelo") << QByteArray("Nelo");
-    QTest::newRow("Quor") << QByteArray("Quor");
+    QTest::addColumn<bool>("create"); // Create Settings File after the load, which sends "//rl" alone
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
+    QTest::newRow("Quor") << QByteArray("Quor") << false;
+    QTest::newRow("Nelo, and a file saved") << QByteArray("Nelo") << true;
 }
 
 // The answers to a Refresh wait 1000 ms for their parse; a load in that time
@@ -456,6 +458,7 @@ void Tst_custom_names::load_while_answers_wait_for_their_parse_data()
 void Tst_custom_names::load_while_answers_wait_for_their_parse()
 {
     QFETCH(QByteArray, model);
+    QFETCH(bool, create);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QList<QByteArray> lines = base_file_lines();
@@ -476,10 +479,15 @@ void Tst_custom_names::load_while_answers_wait_for_their_parse()
     auto *hotkey = f.find<QLabel>("label_Current_Hotkey_Trigger_Data");
     QVERIFY2(hotkey->text() != QStringLiteral("Pause"), "parsed before the load");
     click_load(f, path);
+    // Its "//rl" alone is answered, but not parsed.
+    if (create)
+        click_create(f, folder.filePath(QStringLiteral("saved.txt")));
     QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
     QVERIFY(wait_until([&f] { return f.driver.saw(applied_text); }, 4000));
     QTest::qWait(300);
-    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    const QStringList texts = create ? QStringList{QStringLiteral("File saved"), applied_text}
+                                     : QStringList{applied_text};
+    QCOMPARE(f.driver.texts(), texts);
     const QStringList file_names{QStringLiteral("ONE"), QStringLiteral("TWO"), QStringLiteral("THREE"),
                                  QStringLiteral("FOUR")};
     for (int channel = 1; channel <= 4; ++channel)
