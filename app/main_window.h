@@ -180,8 +180,8 @@ protected:
     void set_controls_from_buffer(const QByteArray &text);
     void set_KM_control_from_buffer(const QByteArray &text);
     void set_USB_control_from_buffer(const QByteArray &text);
-    void apply_channel_notice(QComboBox *combo_box, const QByteArray &notice_value,
-                              const QByteArray &line_value);
+    void apply_channel_notice(QComboBox *combo_box, const QByteArray &text,
+                              const QByteArray &notice_key, const QByteArray &line_key);
     void reread_layout_reporting_errors();
     void clear_buff();
     // KM and USB Control if the switch's latest notice of them came after the

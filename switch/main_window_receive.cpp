@@ -332,16 +332,20 @@ void Main_window::set_controls_from_buffer(const QByteArray &text)
     notice_applied = true;
 }
 
-void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &notice_value,
-                                       const QByteArray &line_value)
+void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &text,
+                                       const QByteArray &notice_key, const QByteArray &line_key)
 {
+    const QByteArray notice_value = get_value_after_key(notice_key, text);
+    const QByteArray line_value = get_value_after_key(line_key, text);
     if (notice_value == "0" && line_value == "0")
         return;
     send_on_change = false;
-    if (notice_value != "0")
-        set_combobox_from_string(combo_box, notice_value);
-    if (line_value != "0")
-        set_combobox_from_string(combo_box, line_value);
+    // Both in one text: the one the switch said later wins.
+    const bool line_last = text.indexOf(line_key) > text.indexOf(notice_key);
+    for (const QByteArray &value : line_last ? QByteArrayList{notice_value, line_value}
+                                             : QByteArrayList{line_value, notice_value})
+        if (value != "0")
+            set_combobox_from_string(combo_box, value);
     (combo_box == w.comboBox_KM_Control ? km_notice_at : usb_notice_at) = serial_received;
     send_on_change = true;
     notice_applied = true;
@@ -353,13 +357,10 @@ void Main_window::set_KM_control_from_buffer(const QByteArray &text)
     // holds it is skipped whole, its "Current KM Control: " line included.
     if (text.contains(no_KM_notice))
         return;
-    apply_channel_notice(w.comboBox_KM_Control, get_value_after_key("**C", text),
-                         get_value_after_key("Current KM Control: ", text));
+    apply_channel_notice(w.comboBox_KM_Control, text, "**C", "Current KM Control: ");
 }
 
 void Main_window::set_USB_control_from_buffer(const QByteArray &text)
 {
-    const QByteArray notice_value = get_value_after_key("**U", text);
-    const QByteArray line_value = get_value_after_key("Current USB Control: ", text);
-    apply_channel_notice(w.comboBox_USB_Control, notice_value, line_value);
+    apply_channel_notice(w.comboBox_USB_Control, text, "**U", "Current USB Control: ");
 }

@@ -1350,6 +1350,13 @@ void Tst_serial_session::channel_notices_by_text_data()
         // "0" is no channel: never applied.
         QTest::addRow("%s: KM and USB lines of 0", path)
             << udp << false << QByteArrayList{"Current KM Control: 0\nCurrent USB Control: 0\n"} << 0 << 0;
+        // A notice and a line of one channel in one text: the later one wins.
+        QTest::addRow("%s: KM line, then **C", path)
+            << udp << false << QByteArrayList{"Current KM Control: 4\n**C3\n"} << 2 << 0;
+        QTest::addRow("%s: **C, then the KM line", path)
+            << udp << false << QByteArrayList{"**C3\nCurrent KM Control: 4\n"} << 3 << 0;
+        QTest::addRow("%s: USB line, then **U", path)
+            << udp << false << QByteArrayList{"Current USB Control: 2\n**U3\n"} << 0 << 2;
     }
     // A text in which no notice was applied stays in the buffer.
     QTest::newRow("serial: key and value in two chunks")
