@@ -368,6 +368,8 @@ protected:
     QString topology_ch3;
     QString topology_ch4;
     Settings_file settings_file;
+    // Counts the loads begun: a second part runs for the latest only.
+    int load_number = 0;
     // Where the terminal's last chunk begins while it still needs the plain
     // text treatment a full re-set would give it; -1 when it needs none.
     int terminal_tail_start = -1;

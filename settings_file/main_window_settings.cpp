@@ -88,12 +88,20 @@ void Main_window::on_pushButton_Create_Settings_File_clicked()
 
 void Main_window::on_pushButton_Load_Settings_File_clicked()
 {
+    // A load started before this one and still waiting for its second part
+    // would apply this file's second part early: its part is dropped.
+    const int load = ++load_number;
+    const auto arm_second_part = [this, load] {
+        QTimer::singleShot(2000, Qt::PreciseTimer, this, [this, load] {
+            if (load == load_number)
+                load_second_part_of_settings();
+        });
+    };
     send_on_change = false;
     remove_custom_mouse_settings(9, 12);
     settings_file.load_settings_file(*this, 1);
     if (settings_file.is_loaded()) {
-        QTimer::singleShot(2000, Qt::PreciseTimer,
-                           this, &Main_window::load_second_part_of_settings);
+        arm_second_part();
         return;
     }
     // Nothing was loaded: the widgets are filled from the switch again.
@@ -102,8 +110,7 @@ void Main_window::on_pushButton_Load_Settings_File_clicked()
     send_query_set();
     send_on_change = true;
     if (profile.network)
-        QTimer::singleShot(2000, Qt::PreciseTimer,
-                           this, &Main_window::load_second_part_of_settings);
+        arm_second_part();
 }
 
 void Main_window::load_second_part_of_settings()

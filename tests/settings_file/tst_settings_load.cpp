@@ -3,6 +3,7 @@
 // another model.
 
 #include "tests/settings_file/settings_session.h"
+#include "tests/support/delay_check.h"
 #include "tests/support/probe_window.h"
 
 #include <QCheckBox>
@@ -101,6 +102,8 @@ private slots:
     void empty_custom_lines_and_labels();
     void broken_grid_value_is_not_sent_data();
     void broken_grid_value_is_not_sent();
+    void second_load_before_the_first_ends_data();
+    void second_load_before_the_first_ends();
 
 private:
     QTemporaryDir folder;
@@ -605,6 +608,55 @@ void Tst_settings_load::broken_grid_value_is_not_sent()
         QCOMPARE(box.title, QStringLiteral("Information"));
     }
     QCOMPARE(logged_messages(), reported ? QStringList{apply_error} : QStringList());
+}
+
+void Tst_settings_load::second_load_before_the_first_ends_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("Nelo") << QByteArray("Nelo");
+    QTest::newRow("Quor") << QByteArray("Quor");
+}
+
+// A second load 1000 ms after a first: the first one's second part would run
+// the second file's part 2 early; only the second load's own timer runs it.
+void Tst_settings_load::second_load_before_the_first_ends()
+{
+    QFETCH(QByteArray, model);
+    QList<QByteArray> first = base_file_lines();
+    QList<QByteArray> second = base_file_lines();
+    second[1] = "USB Control: //u4";
+    second[2] = "Limit Ports: //D2";
+    if (model == "Quor") {
+        first += quor_audio_lines();
+        second += quor_audio_lines();
+    }
+    const QString first_path = folder.filePath(QStringLiteral("first.txt"));
+    const QString second_path = folder.filePath(QStringLiteral("second.txt"));
+    QVERIFY(write_file(first_path, lines_to_text(first)));
+    QVERIFY(write_file(second_path, lines_to_text(second)));
+    Window_fixture f;
+    f.start(model);
+    QVERIFY(f.wait_until_filled());
+    QTest::qWait(200);
+    const int before = f.simulator.command_count();
+    click_load(f, first_path);
+    QTest::qWait(1000);
+    File_dialog_record second_dialog;
+    click_load(f, second_path, &second_dialog);
+    Part_2_watch part_2_watch(f);
+    QList<QByteArray> part_2 = base_part_2();
+    part_2[0] = "//u4";
+    part_2[1] = "//D2";
+    if (model == "Quor")
+        part_2.insert(part_2.size() - 1, "//a 1 3");
+    QVERIFY(wait_for_load(f, before, 2 * base_part_1().size() + part_2.size()));
+    // Past both timers.
+    QVERIFY(wait_until([&] { return steady_ms() >= second_dialog.destroyed_ms + 2400; }, 4000));
+    QCOMPARE(received_since(f.simulator, before).commands, base_part_1() + base_part_1() + part_2);
+    QVERIFY_DELAY("part 2 of the second load", part_2_watch.began_ms - second_dialog.destroyed_ms, 2000);
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
+    QCOMPARE(f.simulator.state().port_limit, 2);
+    QCOMPARE(f.find<QComboBox>("comboBox_Select_active_port")->currentIndex(), 0);
 }
 
 QTEST_MAIN(Tst_settings_load)

@@ -80,27 +80,15 @@ void Tst_settings_no_file::cancelled_load()
     Part_2_watch part_2_watch(f);
     const QList<QByteArray> part_1 = base_part_1();
     const QList<QByteArray> part_2 = base_part_2();
-    if (model == "Nelo") {
-        QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
-        const Timed_commands load = received_since(f.simulator, before_load);
-        QCOMPARE(load.commands, part_1 + part_2);
-        QVERIFY_DELAY("part 2 of the load", part_2_watch.began_ms - loaded_at, 2000);
-        QCOMPARE(f.driver.texts(), QStringList{applied_text});
-    } else {
-        // The cancelled load's timer runs part 2 of this file early, and this
-        // load's timer runs it again.
-        QVERIFY(wait_until([&part_2_watch] { return part_2_watch.began_ms >= 0; }, 4000));
-        const qint64 early = part_2_watch.began_ms;
-        part_2_watch.watch_again();
-        QVERIFY(wait_for_load(f, before_load, part_1.size() + 2 * part_2.size(), 2));
-        const Timed_commands load = received_since(f.simulator, before_load);
-        QCOMPARE(load.commands, part_1 + part_2 + part_2);
-        const qint64 late = part_2_watch.began_ms;
-        QVERIFY_DELAY("part 2 by the cancelled load's timer", early - cancelled_at, 2000);
-        QVERIFY2(early - loaded_at < 1500, qPrintable(QString::number(early - loaded_at)));
-        QVERIFY_DELAY("part 2 by this load's timer", late - loaded_at, 2000);
-        QCOMPARE(f.driver.texts(), (QStringList{applied_text, applied_text}));
-    }
+    // The cancelled load's timer, armed in the Vasq and Quor windows, does not
+    // run this file's part 2 early: part 2 comes once, 2000 ms after part 1.
+    QVERIFY(wait_for_load(f, before_load, part_1.size() + part_2.size()));
+    QVERIFY(wait_until([&] { return steady_ms() >= cancelled_at + 2400; }, 4000));
+    QVERIFY(wait_until([&] { return steady_ms() >= loaded_at + 2400; }, 4000));
+    const Timed_commands load = received_since(f.simulator, before_load);
+    QCOMPARE(load.commands, part_1 + part_2);
+    QVERIFY_DELAY("part 2 of the load", part_2_watch.began_ms - loaded_at, 2000);
+    QCOMPARE(f.driver.texts(), QStringList{applied_text});
 }
 
 void Tst_settings_no_file::unreadable_file_data()
