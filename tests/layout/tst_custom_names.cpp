@@ -448,9 +448,13 @@ void Tst_custom_names::load_while_answers_wait_for_their_parse_data()
 {
     QTest::addColumn<QByteArray>("model");
     QTest::addColumn<bool>("create"); // Create Settings File after the load, which sends "//rl" alone
-    QTest::newRow("Nelo") << QByteArray("Nelo") << false;
-    QTest::newRow("Quor") << QByteArray("Quor") << false;
-    QTest::newRow("Nelo, and a file saved") << QByteArray("Nelo") << true;
+    QTest::addColumn<int>("dialog_ms"); // how long the file dialog stays open
+    QTest::newRow("Nelo") << QByteArray("Nelo") << false << 0;
+    QTest::newRow("Quor") << QByteArray("Quor") << false << 0;
+    QTest::newRow("Nelo, and a file saved") << QByteArray("Nelo") << true << 0;
+    // The answers are parsed while the dialog is open: their names come
+    // before the file's, which take their items.
+    QTest::newRow("Nelo, the parse while the file is chosen") << QByteArray("Nelo") << false << 1300;
 }
 
 // The answers to a Refresh wait 1000 ms for their parse; a load in that time
@@ -459,6 +463,7 @@ void Tst_custom_names::load_while_answers_wait_for_their_parse()
 {
     QFETCH(QByteArray, model);
     QFETCH(bool, create);
+    QFETCH(int, dialog_ms);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QList<QByteArray> lines = base_file_lines();
@@ -478,7 +483,22 @@ void Tst_custom_names::load_while_answers_wait_for_their_parse()
     QTest::qWait(200);
     auto *hotkey = f.find<QLabel>("label_Current_Hotkey_Trigger_Data");
     QVERIFY2(hotkey->text() != QStringLiteral("Pause"), "parsed before the load");
-    click_load(f, path);
+    if (dialog_ms > 0) {
+        f.driver.on_next_dialog([path, dialog_ms](QWidget *dialog) {
+            QTest::qWait(dialog_ms);
+            auto *file_dialog = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(file_dialog);
+            // Typed, as the user would after looking around.
+            auto *name = file_dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            static_cast<QDialog *>(file_dialog)->accept();
+        });
+        f.find<QPushButton>("pushButton_Load_Settings_File")->click();
+        QVERIFY2(hotkey->text() == QStringLiteral("Pause"), "not parsed while the dialog was open");
+    } else {
+        click_load(f, path);
+    }
     // Its "//rl" alone is answered, but not parsed.
     if (create)
         click_create(f, folder.filePath(QStringLiteral("saved.txt")));
