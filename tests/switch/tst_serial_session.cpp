@@ -140,6 +140,7 @@ private slots:
     void notices_around_a_failed_parse();
     void changes_in_the_parse_window_data();
     void changes_in_the_parse_window();
+    void layout_re_read_after_a_submit();
     void channel_notices_by_text_data();
     void channel_notices_by_text();
     void notice_during_a_layout_re_read_data();
@@ -1252,6 +1253,9 @@ void Tst_serial_session::changes_in_the_parse_window_data()
     QTest::newRow("parking") << QByteArray("Vasq") << QByteArray("parking") << 300
                              << QByteArray("//MP 20 30");
     QTest::newRow("beep") << QByteArray("Nelo") << QByteArray("beep") << 300 << QByteArray("//B0");
+    // Channel 4 under channel 1: a chain of four.
+    QTest::newRow("layout") << QByteArray("Quor") << QByteArray("layout") << 300
+                            << QByteArray("//FF01B01FF02B02FF03B03FF04B05");
     QTest::newRow("just before the parse") << QByteArray("Nelo") << QByteArray("km") << 900
                                            << QByteArray("//c3");
 }
@@ -1299,8 +1303,12 @@ void Tst_serial_session::changes_in_the_parse_window()
         x->setText(QStringLiteral("20"));
         y->setText(QStringLiteral("30"));
         f->find<QPushButton>("pushButton_Apply_mouse_parking")->click();
-    } else if (step == "beep")
+    } else if (step == "beep") {
         f->find<QPushButton>("pushButton_OFF_Beep")->click();
+    } else if (step == "layout") {
+        drag_item(table, 0, 3, 1, 0);
+        f->find<QPushButton>("pushButtonSubmit")->click();
+    }
     QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
     QTest::qWait(200);
     QList<QByteArray> expected = query_set();
@@ -1320,9 +1328,36 @@ void Tst_serial_session::changes_in_the_parse_window()
     QCOMPARE(y->text(), QString::number(held.parking_y));
     QCOMPARE(!beep_on->isEnabled(), held.buzzer);
     // Channels 3 and 4 gray with two ports.
-    QCOMPARE(table->item(0, 2)->text().contains("INACTIVE"), held.port_limit < 3);
-    QCOMPARE(table->item(0, 3)->text().contains("INACTIVE"), held.port_limit < 4);
-    QCOMPARE(f->driver.texts(), QStringList());
+    const std::array<int, 4> cells = held.cells;
+    for (int k = 0; k < 4; ++k) {
+        QTableWidgetItem *item = table->item((cells[k] - 1) / 4, (cells[k] - 1) % 4);
+        QVERIFY(item);
+        QVERIFY(item->text().startsWith(QStringLiteral("Channel %1").arg(k + 1)));
+        // Channels 3 and 4 gray with two ports.
+        QCOMPARE(item->text().contains("INACTIVE"), k + 1 > held.port_limit);
+    }
+    const QStringList texts = step == "layout" ? QStringList{QStringLiteral("Display topology has been updated")}
+                                               : QStringList();
+    QCOMPARE(f->driver.texts(), texts);
+}
+
+// The switch's own layout, read again after its notice, is newer than one
+// the user submitted before.
+void Tst_serial_session::layout_re_read_after_a_submit()
+{
+    start("Vasq");
+    auto *table = f->find<QTableWidget>("tableWidget");
+    drag_item(table, 0, 3, 1, 0);
+    f->find<QPushButton>("pushButtonSubmit")->click();
+    QVERIFY(wait_until([this] { return f->simulator.state().cells[3] == 5; }));
+    Switch_simulator::State state = f->simulator.state();
+    state.cells = {9, 10, 11, 12};
+    f->simulator.set_state(state);
+    f->simulator.send_unasked("Saving horizontal dimension as 4\n");
+    QVERIFY(wait_until([table] { return table->item(2, 0) != nullptr; }, 2500));
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(table->item(2, column)->text(), QStringLiteral("Channel %1").arg(column + 1));
+    QVERIFY(!table->item(1, 0));
 }
 
 void Tst_serial_session::channel_notices_by_text_data()
