@@ -1,0 +1,1669 @@
+#include "tests/walk/walk_runner.h"
+
+#include "app/brisalon_korvane_nelo.h"
+#include "app/brisalon_korvane_quor.h"
+#include "app/brisalon_korvane_vasq.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/window_fixture.h"
+#include "tests/walk/walk_check.h"
+#include "tests/walk/walk_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace walk {
+
+namespace {
+
+using State = Switch_simulator::State;
+
+const QString udp_address = QStringLiteral("127.0.31.1");
+const QByteArray layout_notice = "Saving horizontal dimension as";
+const QString parse_error = QStringLiteral("Setting data from Dralo error");
+const QString apply_error = QStringLiteral("Error in setting the interface");
+const QString file_applied = QStringLiteral("Settings file applied");
+
+// The product's timers: the parse waits 1000 ms after the first text, a load's
+// second part 2000 ms, the refresh after a custom Submit 800 ms, the Refresh
+// lock 1700 ms. Quiet waits past the longest a step can arm and past the
+// parse that the last received text can arm.
+constexpr int parse_wait_ms = 1000;
+constexpr int quiet_after_step_ms = 2300;
+constexpr int quiet_after_text_ms = 1250;
+// The answers must all have come this long after the first text to be parsed
+// for sure; between this and the parse a piece may or may not be in.
+constexpr int parse_margin_ms = 900;
+
+int between(Random &random, int low, int high)
+{
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// Runs the event loop for about ms milliseconds (modal loops run inside it).
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool spin_until(const std::function<bool()> &done, int timeout_ms)
+{
+    QDeadlineTimer deadline(timeout_ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
+QByteArray chop_cr(QByteArray command)
+{
+    if (command.endsWith('\r'))
+        command.chop(1);
+    return command;
+}
+
+QByteArray padded(int value)
+{
+    return QByteArray::number(value).rightJustified(3, '0');
+}
+
+QByteArray cell_number(int cell)
+{
+    return QByteArray::number(cell).rightJustified(2, '0');
+}
+
+QByteArray topology_of(const std::array<int, 4> &cells)
+{
+    QByteArray command = "//";
+    for (int k = 0; k < 4; ++k)
+        command += "FF0" + QByteArray::number(k + 1) + "B" + cell_number(cells[k]);
+    return command;
+}
+
+QByteArray audio_command_of(const QByteArray &routing)
+{
+    if (routing == "0")
+        return "//a 0";
+    if (routing == "F")
+        return "//a f";
+    if (routing.isEmpty())
+        return "//a x";
+    return "//a " + routing;
+}
+
+QByteArray audio_state_of(const QByteArray &routing)
+{
+    if (routing == "0")
+        return "ALL";
+    if (routing == "F")
+        return "FOLLOW";
+    if (routing.isEmpty())
+        return "//a x";
+    QByteArray digits = routing;
+    digits.replace(' ', QByteArray());
+    return digits;
+}
+
+// A settings file as a window holding that state writes it.
+QList<QByteArray> file_lines(const State &s, bool quor)
+{
+    QList<QByteArray> lines{
+        "KM Control: //c" + QByteArray::number(s.km_channel),
+        "USB Control: //u" + QByteArray::number(s.usb_channel),
+        "Limit Ports: //D" + QByteArray::number(s.port_limit),
+        QByteArray("Cursor Rolling: ") + (s.cursor_rolling ? "//o1" : "//o0"),
+        "Mouse Parking: //MP " + QByteArray::number(s.parking_x) + ' ' + QByteArray::number(s.parking_y)};
+    for (int k = 0; k < 4; ++k)
+        lines.append("Resolution channel " + QByteArray::number(k + 1) + ": //CE " + QByteArray::number(k + 1)
+                     + ' ' + QByteArray::number(s.resolution[k]));
+    for (int k = 0; k < 4; ++k)
+        lines.append("Custom mouse movement setting " + QByteArray::number(k + 1) + ": //MM C"
+                     + QByteArray::number(k + 1) + ' ' + padded(s.custom[k].x) + ' ' + padded(s.custom[k].y)
+                     + ' ' + s.custom[k].name);
+    for (int k = 0; k < 4; ++k)
+        lines.append("Data from mouse movement label " + QByteArray::number(k + 1) + ": " + padded(s.custom[k].x)
+                     + ' ' + padded(s.custom[k].y) + ' ' + s.custom[k].name);
+    lines.append("Grid settings: " + topology_of(s.cells));
+    for (int k = 0; k < 4; ++k)
+        lines.append("Coordinates channel " + QByteArray::number(k + 1) + ": "
+                     + QByteArray::number((s.cells[k] - 1) / 4) + ' ' + QByteArray::number((s.cells[k] - 1) % 4));
+    lines.append(QByteArray("Buzzer: ") + (s.buzzer ? "//B1" : "//B0"));
+    lines.append(QByteArray("Mouse Mode: ") + (s.relative_mouse ? "//km" : "//ks"));
+    if (quor) {
+        lines.append("Audio settings: " + audio_command_of(s.audio));
+        lines.append("Audio chacked state: " + audio_state_of(s.audio));
+    }
+    return lines;
+}
+
+// The settings each file line fills on the page, by its key.
+Fields fields_of_line(const QByteArray &line)
+{
+    static const QList<QPair<QByteArray, Fields>> keys{
+        {"KM Control: ", field_bit(f_km)},
+        {"USB Control: ", field_bit(f_usb)},
+        {"Limit Ports: ", field_bit(f_ports)},
+        {"Cursor Rolling: ", field_bit(f_rolling)},
+        {"Mouse Parking: ", field_bit(f_parking)},
+        {"Resolution channel ", field_bit(f_resolution)},
+        // A name missing from the resolution boxes moves the names after it.
+        // A setting the switch refuses keeps its own record, against the label line.
+        {"Custom mouse movement setting ", field_bit(f_custom_items) | field_bit(f_resolution) | field_bit(f_custom_labels)},
+        {"Data from mouse movement label ", field_bit(f_custom_labels)},
+        {"Grid settings: ", field_bit(f_layout)},
+        {"Coordinates channel ", field_bit(f_layout)},
+        {"Buzzer: ", field_bit(f_buzzer)},
+        {"Mouse Mode: ", field_bit(f_mode)},
+        {"Audio ", field_bit(f_audio)},
+    };
+    for (const auto &key : keys)
+        if (line.startsWith(key.first))
+            return key.second;
+    return 0;
+}
+
+QByteArray file_value(const QByteArray &key, const QByteArray &content)
+{
+    const qsizetype at = content.indexOf(key);
+    if (at < 0)
+        return {};
+    const QByteArray rest = content.mid(at + key.size());
+    const qsizetype end = rest.indexOf('\n');
+    return end < 0 ? rest : rest.left(end);
+}
+
+bool number_in(const QByteArray &text, int low, int high)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    if (!digits.match(QString::fromLatin1(text)).hasMatch())
+        return false;
+    const int n = text.toInt();
+    return n >= low && n <= high;
+}
+
+// A grid value with four well-formed pieces, no channel and no cell twice;
+// the window sends no other value that holds a piece.
+bool whole_layout(const QByteArray &value, std::array<int, 4> *cells = nullptr)
+{
+    static const QRegularExpression piece(QStringLiteral("FF0([1-4])B(0[1-9]|1[0-6])"));
+    QSet<int> channels;
+    QSet<int> places;
+    int pieces = 0;
+    std::array<int, 4> found{};
+    for (const QRegularExpressionMatch &match : piece.globalMatch(QString::fromLatin1(value))) {
+        channels.insert(match.captured(1).toInt());
+        places.insert(match.captured(2).toInt());
+        found[match.captured(1).toInt() - 1] = match.captured(2).toInt();
+        ++pieces;
+    }
+    const bool whole = pieces == 4 && value.count("FF0") == 4 && channels.size() == 4 && places.size() == 4;
+    if (whole && cells)
+        *cells = found;
+    return whole;
+}
+
+// Whether the switch takes a file value as it takes the command.
+bool switch_takes(const QByteArray &line_key, const QByteArray &value)
+{
+    if (line_key == "KM Control: ")
+        return value.startsWith("//c") && number_in(value.mid(3), 1, 4);
+    if (line_key == "USB Control: ")
+        return value.startsWith("//u") && number_in(value.mid(3), 1, 4);
+    if (line_key == "Limit Ports: ")
+        return value.startsWith("//D") && number_in(value.mid(3), 2, 4);
+    if (line_key == "Cursor Rolling: ")
+        return value == "//o0" || value == "//o1";
+    if (line_key == "Mouse Parking: ") {
+        const QByteArrayList parts = value.mid(5).split(' ');
+        return value.startsWith("//MP ") && parts.size() == 2 && number_in(parts[0], 0, 100)
+            && number_in(parts[1], 0, 100);
+    }
+    if (line_key.startsWith("Resolution channel ")) {
+        const QByteArrayList parts = value.mid(5).split(' ');
+        return value.startsWith("//CE ") && parts.size() == 2 && number_in(parts[0], 1, 4)
+            && number_in(parts[1], 1, 13);
+    }
+    if (line_key.startsWith("Custom mouse movement setting ")) {
+        const QByteArrayList parts = value.split(' ');
+        return value.startsWith("//MM C") && parts.size() >= 4 && number_in(parts[2], 1, 500)
+            && number_in(parts[3], 1, 500);
+    }
+    if (line_key == "Grid settings: ")
+        return whole_layout(value);
+    if (line_key == "Buzzer: ")
+        return value == "//B0" || value == "//B1";
+    if (line_key == "Mouse Mode: ")
+        return value == "//km" || value == "//ks";
+    if (line_key == "Audio settings: ") {
+        static const QRegularExpression audio(QStringLiteral("^//a( 0| f| x|( [1-4])+)$"));
+        return audio.match(QString::fromLatin1(value)).hasMatch();
+    }
+    return true;
+}
+
+QByteArray key_of_line(const QByteArray &line)
+{
+    const qsizetype at = line.indexOf(": ");
+    return at < 0 ? line : line.left(at + 2);
+}
+
+// The touching check of the Layout page: side-by-side pairs, each counted from both ends.
+int neighbour_sum(const std::array<int, 4> &cells)
+{
+    int sum = 0;
+    for (int a : cells)
+        for (int b : cells) {
+            const int ra = (a - 1) / 4, ca = (a - 1) % 4, rb = (b - 1) / 4, cb = (b - 1) % 4;
+            if (std::abs(ra - rb) + std::abs(ca - cb) == 1)
+                ++sum;
+        }
+    return sum;
+}
+
+// Moves a table item the way the table's own internal drop does.
+void drag_item(QTableWidget *table, int from_row, int from_column, int to_row, int to_column)
+{
+    QMetaObject::invokeMethod(table->window(), "on_tableWidget_cellPressed", Q_ARG(int, from_row),
+                              Q_ARG(int, from_column));
+    QTableWidgetItem *item = table->takeItem(from_row, from_column);
+    table->setItem(to_row, to_column, item);
+}
+
+// The channels' cells as the page shows them; 0 where a channel has none.
+std::array<int, 4> page_cells(QTableWidget *table)
+{
+    std::array<int, 4> cells{};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (const QTableWidgetItem *item = table->item(row, column)) {
+                const QString name = item->text().left(9);
+                const int channel = name.startsWith(QStringLiteral("Channel ")) ? name.mid(8).toInt() : 0;
+                if (channel >= 1 && channel <= 4)
+                    cells[channel - 1] = 4 * row + column + 1;
+            }
+    return cells;
+}
+
+QString printable(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+    return text;
+}
+
+} // namespace
+
+QString rerun_command(const Options &options, const Plan &plan)
+{
+    QString command = QStringLiteral("%1 --seed %2 --only %3").arg(options.program).arg(plan.seed).arg(plan.index);
+    if (!options.fixed.model.isEmpty())
+        command += QStringLiteral(" --model ") + QString::fromLatin1(options.fixed.model);
+    if (options.fixed.link >= 0)
+        command += options.fixed.link == int(Link::udp) ? QStringLiteral(" --link udp") : QStringLiteral(" --link serial");
+    if (options.fixed.max_steps != 8)
+        command += QStringLiteral(" --steps %1").arg(options.fixed.max_steps);
+    return command;
+}
+
+namespace {
+
+class Runner
+{
+public:
+    Runner(const Plan &plan, const Options &options)
+        : plan(plan), options(options), quor(plan.model == "Quor"), box_random(random_for(plan.seed, plan.index, 1))
+    {
+    }
+    Outcome run();
+
+private:
+    struct Step_record
+    {
+        qint64 began_ms;
+        QString text;
+    };
+    // A command a step causes, in any of its forms.
+    struct Expected
+    {
+        QList<QByteArray> forms;
+        qint64 due_ms;
+        QString cause;
+        bool optional = false;
+    };
+    struct Waiver
+    {
+        const Rule *rule;
+        Fields fields;
+        qint64 from_ms;
+        QString why;
+    };
+    // A setting the user (or a load) sent, for the parse that may put it back.
+    struct Change
+    {
+        Fields fields;
+        qint64 at_ms;
+    };
+    struct Read
+    {
+        qint64 asked_ms;  // the switch got "//??"
+        qint64 parse_ms;
+        bool complete;
+        QString why;
+        qint64 answered_ms[3] = {-1, -1, -1}; // last piece of the answers to //rl, //??, //BP
+    };
+
+    bool start();
+    void configure(Switch_simulator &simulator);
+    bool build_window();
+    bool wait_quiet(int timeout_ms);
+    void hold_boxes(bool on);
+
+    void run_step(const Step &step);
+    void refresh(const Step &step);
+    void combo(const Step &step);
+    void drag(const Step &step);
+    void parking(const Step &step);
+    void custom(const Step &step);
+    void load(const Step &step);
+    void expect_load_lines(const QByteArray &content, int part, qint64 due);
+    void expect_second_parts();
+    void save();
+    void audio(const Step &step);
+    void beep(const Step &step);
+    void send_notice(const Notice &notice, int delay_ms);
+    void script_answers(const Answers &answers);
+
+    void expect(const QList<QByteArray> &forms, const QString &cause, qint64 due_ms = -1);
+    void expect_query_set(const QString &cause, qint64 due_ms = -1);
+    void waive(const char *rule_id, Fields fields, qint64 from_ms, const QString &why);
+    void note(const QString &text);
+    qint64 now() const { return steady_ms(); }
+    qint64 relative(qint64 ms) const { return ms - steps_began_ms; }
+
+    void analyse();
+    void classify_reads();
+    void classify_layout_rereads();
+    void check_commands();
+    void check_boxes();
+    void check_fields(const QString &phase);
+    bool box_open_at(const QString &text, qint64 ms) const;
+    QString report() const;
+
+    template <class T>
+    T *find(const char *name) const
+    {
+        return find_widget<T>(window.get(), name);
+    }
+    QComboBox *resolution_box(int k) const
+    {
+        const QByteArray name = "comboBox_mouse_movement_resolution_setting_" + QByteArray::number(k + 1);
+        return find<QComboBox>(name.constData());
+    }
+    const char *custom_widget(const char *name) const
+    {
+        // The Quor form names the custom setting's inputs with "_2".
+        static QByteArray buffer;
+        buffer = QByteArray(name) + (quor ? "_2" : "");
+        return buffer.constData();
+    }
+    int link_number() const { return plan.link == Link::udp ? Switch_simulator::udp_link : 1; }
+
+    Plan plan;
+    const Options &options;
+    const bool quor;
+    Random box_random;
+    Outcome outcome;
+
+    std::unique_ptr<Switch_simulator> simulator;
+    std::unique_ptr<Modal_driver> driver;
+    std::unique_ptr<Main_window> window;
+    Link_probe *probe = nullptr;
+    Udp_access *access = nullptr;
+    QTemporaryDir files;
+    QString saved_file;
+    int file_number = 0;
+
+    qint64 steps_began_ms = 0;
+    qint64 last_step_ms = 0;
+    qint64 last_refresh_ms = -1;
+    QList<qint64> refresh_clicks;
+    qsizetype sent_base = 0;
+    qsizetype message_base = 0;
+
+    QList<Step_record> records;
+    QList<Expected> expected;
+    QList<Waiver> waivers;
+    QList<Change> changes;
+    QList<Read> reads;
+    struct Load
+    {
+        qint64 clicked_ms;
+        qint64 ended_ms; // the first part done (its boxes closed)
+        bool cancelled;
+        QByteArray content;
+    };
+    QList<Load> loads;
+    // Clearing moments: a complete read clears what was waived before its
+    // query set; a Submit or a complete layout re-read clears the layout's.
+    QList<QPair<qint64, QPair<qint64, Fields>>> clearings; // at, (waived before, fields)
+    QStringList required_boxes;
+    QSet<QString> permitted_boxes;
+    QStringList differences;
+    QList<Switch_simulator::Sent> sent;
+    QList<Switch_simulator::Received> received;
+    QList<Modal_driver::Message> messages;
+    bool holding = false;
+};
+
+void Runner::configure(Switch_simulator &s)
+{
+    s.set_model(plan.model == "Nelo" ? Switch_simulator::Model::nelo
+                                     : quor ? Switch_simulator::Model::quor : Switch_simulator::Model::vasq);
+    s.set_state(plan.state);
+    s.set_line_end(plan.line_end);
+    s.set_usb_key_colon(plan.usb_key_colon);
+    s.set_udp_datagram_per_answer(plan.datagram_per_answer);
+    s.set_answers_when_sent(true);
+}
+
+bool Runner::build_window()
+{
+    driver = std::make_unique<Modal_driver>();
+    driver->held_box_timeout_ms = 20000;
+    if (plan.link == Link::udp) {
+        // The set-up dialog closed: the window is told the module and linked by On.
+        driver->close_next();
+        window = plan.model == "Quor" ? std::unique_ptr<Main_window>(new Walk_window<Udp_window<Brisalon_Korvane_QUOR>>)
+                                      : std::unique_ptr<Main_window>(new Walk_window<Udp_window<Brisalon_Korvane_VASQ>>);
+    } else {
+        qputenv("BRISALON_SERIAL_PORTS", simulator->open_pty().toUtf8());
+        if (plan.model == "Nelo") {
+            window.reset(new Walk_window<Brisalon_Korvane_NELO>);
+        } else {
+            driver->on_next_dialog(&Window_fixture::choose_rs232);
+            window = plan.model == "Quor" ? std::unique_ptr<Main_window>(new Walk_window<Udp_window<Brisalon_Korvane_QUOR>>)
+                                          : std::unique_ptr<Main_window>(new Walk_window<Udp_window<Brisalon_Korvane_VASQ>>);
+        }
+        qputenv("BRISALON_SERIAL_PORTS", "");
+    }
+    probe = dynamic_cast<Link_probe *>(window.get());
+    access = dynamic_cast<Udp_access *>(window.get());
+    if (access)
+        access->set_tcp_ip(plan.link == Link::udp);
+    window->show();
+    if (plan.link == Link::udp) {
+        access->set_module_address(udp_address);
+        find<QPushButton>("pushButton_ON_Connection")->click();
+        // Kept busy while the answers come, so that they are read together.
+        QThread::msleep(300);
+    }
+    return true;
+}
+
+bool Runner::start()
+{
+    simulator = std::make_unique<Switch_simulator>();
+    configure(*simulator);
+    if (plan.link == Link::udp && !simulator->listen_udp(QHostAddress(udp_address))) {
+        outcome.skipped = true;
+        return false;
+    }
+    build_window();
+    // No step yet: only the texts decide when the start is over.
+    last_step_ms = now() - quiet_after_step_ms;
+    return wait_quiet(15000)
+        && !find<QLabel>("label_Current_Hotkey_Trigger_Data")->text().isEmpty();
+}
+
+bool Runner::wait_quiet(int timeout_ms)
+{
+    return spin_until(
+        [this] {
+            if (QApplication::activeModalWidget())
+                return false;
+            if (simulator->output_pending())
+                return false;
+            const qint64 t = now();
+            if (t - last_step_ms < quiet_after_step_ms)
+                return false;
+            const QList<Switch_simulator::Sent> all_sent = simulator->sent();
+            if (!all_sent.isEmpty() && t - all_sent.last().steady_ms < quiet_after_text_ms)
+                return false;
+            const QList<Switch_simulator::Received> all_received = simulator->received();
+            return all_received.isEmpty() || t - all_received.last().steady_ms >= quiet_after_text_ms;
+        },
+        timeout_ms);
+}
+
+void Runner::hold_boxes(bool on)
+{
+    holding = on;
+    driver->hold_box = [this](const Modal_driver::Message &message) {
+        if (!holding || std::bernoulli_distribution(0.4)(box_random) == false)
+            return false;
+        const int hold_ms = between(box_random, 100, 1500);
+        QPointer<QMessageBox> box = message.box;
+        QTimer::singleShot(hold_ms, Qt::PreciseTimer, [box] {
+            if (box && box->isVisible())
+                Modal_driver::press_ok(box);
+        });
+        // The switch speaks while the box is open.
+        if (std::bernoulli_distribution(0.6)(box_random)) {
+            Notice notice = plan.steps.isEmpty() ? Notice() : plan.steps.first().notice;
+            notice.kind = Notice_kind(between(box_random, 0, 6));
+            if (!quor && notice.kind == Notice_kind::audio)
+                notice.kind = Notice_kind::km;
+            notice.channel = between(box_random, 1, 4);
+            static const QByteArrayList routings{"0", "F", "", "2", "1 3", "4"};
+            notice.audio = routings.at(between(box_random, 0, int(routings.size()) - 1));
+            for (int &cell : notice.cells)
+                cell = 0;
+            // A layout of its own, cells apart.
+            QList<int> cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+            std::shuffle(cells.begin(), cells.end(), box_random);
+            for (int k = 0; k < 4; ++k)
+                notice.cells[k] = cells.at(k);
+            const int delay = between(box_random, 10, std::max(20, hold_ms - 50));
+            note(QStringLiteral("\"%1\" held %2 ms; switch: %3 after %4 ms")
+                     .arg(message.text).arg(hold_ms).arg(describe(notice)).arg(delay));
+            send_notice(notice, delay);
+        } else {
+            note(QStringLiteral("\"%1\" held %2 ms").arg(message.text).arg(hold_ms));
+        }
+        return true;
+    };
+}
+
+void Runner::note(const QString &text)
+{
+    records.append({now(), text});
+}
+
+void Runner::expect(const QList<QByteArray> &forms, const QString &cause, qint64 due_ms)
+{
+    expected.append({forms, due_ms < 0 ? now() : due_ms, cause});
+}
+
+void Runner::expect_query_set(const QString &cause, qint64 due_ms)
+{
+    QList<QByteArray> set{"//rl", "//??", "//BP"};
+    if (quor)
+        set.append("//QA");
+    for (const QByteArray &command : set)
+        expect({command}, cause, due_ms);
+}
+
+void Runner::waive(const char *rule_id, Fields fields, qint64 from_ms, const QString &why)
+{
+    waivers.append({&rule(rule_id), fields, from_ms, why});
+}
+
+void Runner::send_notice(const Notice &notice, int delay_ms)
+{
+    const QByteArray model = plan.model;
+    simulator->send_unasked(notice_text(notice, plan.line_end, plan.usb_key_colon), delay_ms, link_number(),
+                            [notice, model](State &state) { apply_notice(notice, model, state); });
+}
+
+void Runner::script_answers(const Answers &answers)
+{
+    static const QByteArray commands[] = {"//rl", "//??", "//BP"};
+    switch (answers.mode) {
+    case Answer_mode::prompt:
+        break;
+    case Answer_mode::cut: {
+        int last = 0;
+        for (int k = 0; k < 3; ++k) {
+            simulator->script_pieces(commands[k], answers.pieces[k], true);
+            last = std::max(last, answers.pieces[k].last().delay_ms);
+        }
+        // The audio answer after them, not inside one.
+        if (quor)
+            simulator->script_pieces("//QA", {{last + 10, -1}}, true);
+        break;
+    }
+    case Answer_mode::late:
+        simulator->script_pieces(commands[answers.which], answers.pieces[answers.which], true);
+        break;
+    case Answer_mode::missing:
+        simulator->silence(commands[answers.which], true);
+        break;
+    case Answer_mode::all_missing:
+        for (const QByteArray &command : commands)
+            simulator->silence(command, true);
+        break;
+    }
+}
+
+void Runner::run_step(const Step &step)
+{
+    note(QStringLiteral("step: ") + describe(step));
+    switch (step.kind) {
+    case Step_kind::notice:
+        send_notice(step.notice, 0);
+        break;
+    case Step_kind::refresh:
+        refresh(step);
+        break;
+    case Step_kind::combo:
+        combo(step);
+        break;
+    case Step_kind::drag:
+        drag(step);
+        break;
+    case Step_kind::parking:
+        parking(step);
+        break;
+    case Step_kind::custom:
+        custom(step);
+        break;
+    case Step_kind::load:
+        load(step);
+        break;
+    case Step_kind::save:
+        save();
+        break;
+    case Step_kind::audio:
+        audio(step);
+        break;
+    case Step_kind::beep:
+        beep(step);
+        break;
+    }
+    for (const Notice &notice : step.notices)
+        send_notice(notice, notice.delay_ms);
+    last_step_ms = now();
+}
+
+void Runner::refresh(const Step &step)
+{
+    auto *button = find<QPushButton>("pushButton_Refresh");
+    if (!button->isEnabled()) {
+        note(QStringLiteral("Refresh is disabled"));
+        return;
+    }
+    const qint64 t = now();
+    // The lock ends 1700 ms after any click (each arms its own timer) and when
+    // a parse fails; a layout re-read that fails shows the same box and ends
+    // nothing, so such a box leaves the lock unknown.
+    QList<qint64> ends;
+    for (qint64 click : std::as_const(refresh_clicks))
+        ends.append(click + 1700);
+    bool unknown = false;
+    for (qsizetype i = message_base; i < driver->messages.size(); ++i) {
+        const Modal_driver::Message &m = driver->messages.at(i);
+        if (m.text != parse_error || m.hidden_ms < 0 || m.hidden_ms <= last_refresh_ms)
+            continue;
+        ends.append(m.hidden_ms);
+        for (const auto &s : simulator->sent())
+            if (s.bytes.contains(layout_notice) && s.steady_ms >= last_refresh_ms - 1100)
+                unknown = true;
+    }
+    bool enabled = last_refresh_ms < 0;
+    for (qint64 end : std::as_const(ends)) {
+        if (end > last_refresh_ms && end <= t)
+            enabled = true;
+        if (std::abs(end - t) <= 150)
+            unknown = true;
+    }
+    if (unknown) {
+        note(QStringLiteral("Refresh left out: its lock may or may not be over"));
+        return;
+    }
+    refresh_clicks.append(t);
+    if (enabled)
+        script_answers(step.answers);
+    button->click();
+    if (!enabled) {
+        note(QStringLiteral("Refresh within its lock: nothing"));
+        return;
+    }
+    last_refresh_ms = t;
+    expect_query_set(QStringLiteral("Refresh"));
+}
+
+void Runner::combo(const Step &step)
+{
+    static const char *names[] = {"comboBox_KM_Control",
+                                  "comboBox_USB_Control",
+                                  "comboBox_Select_Display_Mode",
+                                  "comboBox_Enable_or_Disable_Cursor_Roll",
+                                  "comboBox_Select_active_port",
+                                  "comboBox_mouse_movement_resolution_setting_1",
+                                  "comboBox_mouse_movement_resolution_setting_2",
+                                  "comboBox_mouse_movement_resolution_setting_3",
+                                  "comboBox_mouse_movement_resolution_setting_4"};
+    static const Field fields[] = {f_km, f_usb, f_mode, f_rolling, f_ports, f_resolution, f_resolution,
+                                   f_resolution, f_resolution};
+    auto *box = find<QComboBox>(names[step.combo]);
+    const int count = box->count();
+    if (!box->isEnabled() || count < 2) {
+        note(QStringLiteral("the combo box is disabled"));
+        return;
+    }
+    const int current = box->currentIndex();
+    const int index = current < 0 ? int(step.pick % quint32(count))
+                                  : (current + 1 + int(step.pick % quint32(count - 1))) % count;
+    QByteArray command;
+    switch (step.combo) {
+    case 0:
+        command = "//c" + QByteArray::number(index + 1);
+        break;
+    case 1:
+        command = "//u" + QByteArray::number(index + 1);
+        break;
+    case 2:
+        command = index != 0 ? "//km" : "//ks";
+        break;
+    case 3:
+        command = index != 0 ? "//o1" : "//o0";
+        break;
+    case 4:
+        command = "//D" + QByteArray::number(index + 2);
+        break;
+    default:
+        command = "//CE " + QByteArray::number(step.combo - 4) + ' ' + QByteArray::number(index + 1);
+        break;
+    }
+    note(QStringLiteral("\"%1\" chosen").arg(box->itemText(index)));
+    changes.append({field_bit(fields[step.combo]), now()});
+    box->setCurrentIndex(index);
+    expect({command}, QStringLiteral("combo box"));
+    // The switch refuses a resolution past its thirteen.
+    if (step.combo >= 5 && index + 1 > 13)
+        waive("file_value_broken", field_bit(f_resolution), now(), QStringLiteral("resolution %1 refused").arg(index + 1));
+}
+
+void Runner::drag(const Step &step)
+{
+    auto *table = find<QTableWidget>("tableWidget");
+    const std::array<int, 4> before = page_cells(table);
+    if (std::count(before.begin(), before.end(), 0) > 0) {
+        note(QStringLiteral("the page has a channel missing; no drag"));
+        return;
+    }
+    const int channel = int(step.pick % 4);
+    QList<int> empty;
+    for (int cell = 1; cell <= 16; ++cell)
+        if (std::find(before.begin(), before.end(), cell) == before.end())
+            empty.append(cell);
+    const int to = empty.at(int(step.pick_2 % quint32(empty.size())));
+    const int from = before[channel];
+    drag_item(table, (from - 1) / 4, (from - 1) % 4, (to - 1) / 4, (to - 1) % 4);
+    const std::array<int, 4> after = page_cells(table);
+    note(QStringLiteral("Channel %1 from cell %2 to %3; the page holds %4 %5 %6 %7")
+             .arg(channel + 1).arg(from).arg(to).arg(after[0]).arg(after[1]).arg(after[2]).arg(after[3]));
+    if (after != before)
+        waive("layout_not_submitted", field_bit(f_layout), now(), QStringLiteral("cell moved"));
+    changes.append({field_bit(f_layout), now()});
+    if (!step.submit)
+        return;
+    const bool touching = neighbour_sum(after) == 6 || neighbour_sum(after) == 8;
+    required_boxes.append(touching ? QStringLiteral("Display topology has been updated")
+                                   : QStringLiteral("Failed to update, connect all displays"));
+    const qint64 t = now();
+    if (touching) {
+        const int ports = find<QComboBox>("comboBox_Select_active_port")->currentIndex();
+        if (ports != 2)
+            expect({"//D4"}, QStringLiteral("Submit"));
+        expect({topology_of(after)}, QStringLiteral("Submit"));
+        if (ports != 2)
+            expect({"//D" + QByteArray::number(ports + 2)}, QStringLiteral("Submit"));
+    }
+    find<QPushButton>("pushButtonSubmit")->click();
+    if (touching)
+        clearings.append({now(), {t, field_bit(f_layout)}});
+}
+
+void Runner::parking(const Step &step)
+{
+    find<QLineEdit>("lineEdit_MouseParking_x")->setText(QString::fromLatin1(step.x));
+    find<QLineEdit>("lineEdit_MouseParking_y")->setText(QString::fromLatin1(step.y));
+    changes.append({field_bit(f_parking), now()});
+    find<QPushButton>("pushButton_Apply_mouse_parking")->click();
+    expect({"//MP " + step.x + ' ' + step.y}, QStringLiteral("parking Apply"));
+    if (!number_in(step.x, 0, 100) || !number_in(step.y, 0, 100))
+        waive("parking_refused", field_bit(f_parking), now(), QStringLiteral("parking refused"));
+}
+
+void Runner::custom(const Step &step)
+{
+    auto *selector = find<QComboBox>("comboBox_number_of_setting");
+    if (selector->currentIndex() != step.setting)
+        selector->setCurrentIndex(step.setting);
+    QComboBox *first = resolution_box(0);
+    QByteArray name = step.name;
+    QString message;
+    switch (step.input) {
+    case Custom_input::valid: {
+        // A name neither on the page nor on the switch.
+        const auto taken = [&](const QByteArray &candidate) {
+            for (int i = 0; i < first->count(); ++i)
+                if (first->itemText(i).trimmed() == QString::fromLatin1(candidate))
+                    return true;
+            for (const auto &c : simulator->state().custom)
+                if (c.name == candidate)
+                    return true;
+            return false;
+        };
+        while (taken(name))
+            name += 'Z';
+        break;
+    }
+    case Custom_input::clash: {
+        const int other = (step.setting + 1 + int(step.pick % 3)) % 4;
+        // Another setting's name typed in lower case; a fixed item when there is none.
+        if (first->count() > 9 + other && !first->itemText(9 + other).endsWith(u'\r')
+            && !first->itemText(9 + other).isEmpty())
+            name = first->itemText(9 + other).toLower().toUtf8();
+        else
+            name = "4k";
+        message = QStringLiteral("This custom name already exists");
+        break;
+    }
+    case Custom_input::x_out_of_range:
+        message = QStringLiteral("Mouse Speed Range is between 1-500");
+        break;
+    case Custom_input::no_name:
+        message = QStringLiteral("Enter name of setting");
+        break;
+    }
+    find<QLineEdit>(custom_widget("lineEdit_Mouse_Movement_Name"))->setText(QString::fromUtf8(name));
+    find<QLineEdit>(custom_widget("lineEdit_Mouse_Movement_X"))->setText(QString::fromLatin1(step.x));
+    find<QLineEdit>(custom_widget("lineEdit_Mouse_Movement_Y"))->setText(QString::fromLatin1(step.y));
+    note(QStringLiteral("custom C%1 typed \"%2\" %3 %4")
+             .arg(step.setting + 1).arg(QString::fromUtf8(name), QString::fromLatin1(step.x), QString::fromLatin1(step.y)));
+    if (!message.isEmpty()) {
+        required_boxes.append(message);
+        find<QPushButton>(custom_widget("pushButton_Submit_Custom_Mouse_Movement_Settings"))->click();
+        return;
+    }
+    script_answers(step.answers);
+    const QByteArray digit = QByteArray::number(step.setting + 1);
+    const QByteArray rest = ' ' + step.x + ' ' + step.y + ' ' + name + ' ';
+    // The setting's marker is the digit after "//MM C", or "C" and the digit.
+    expect({"//MM C" + digit + rest, "//MM CC" + digit + rest}, QStringLiteral("custom Submit"));
+    changes.append({field_bit(f_custom_items) | field_bit(f_custom_labels), now()});
+    find<QPushButton>(custom_widget("pushButton_Submit_Custom_Mouse_Movement_Settings"))->click();
+    expect_query_set(QStringLiteral("refresh 800 ms after the custom Submit"), now() + 800);
+}
+
+void Runner::load(const Step &step)
+{
+    const qint64 t = now();
+    if (step.variant == File_variant::cancelled) {
+        driver->on_next_dialog([](QWidget *dialog) {
+            if (auto *files = qobject_cast<QFileDialog *>(dialog))
+                files->reject();
+            else
+                Modal_driver::close_window(dialog);
+        });
+        script_answers(step.answers);
+        find<QPushButton>("pushButton_Load_Settings_File")->click();
+        expect_query_set(QStringLiteral("cancelled load"));
+        loads.append({t, now(), true, {}});
+        return;
+    }
+    QList<QByteArray> lines;
+    const bool from_saved = step.source == File_source::saved && !saved_file.isEmpty();
+    if (from_saved) {
+        QFile file(saved_file);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray text = file.readAll();
+            text.replace("\r\n", "\n");
+            lines = text.split('\n');
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
+        }
+    }
+    if (lines.isEmpty())
+        lines = file_lines(step.file_state, quor);
+    int changed = -1;
+    if (step.variant == File_variant::line_missing && step.line < lines.size()) {
+        changed = step.line;
+    } else if (step.variant == File_variant::broken_value) {
+        const auto line_of = [&lines](const QByteArray &key) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines.at(i).startsWith(key))
+                    return i;
+            return -1;
+        };
+        switch (step.broken) {
+        case Broken::not_a_number: {
+            static const QList<QPair<QByteArray, QByteArray>> broken{
+                {"KM Control: ", "//cx"},          {"USB Control: ", "//ux"},
+                {"Limit Ports: ", "//Dx"},         {"Mouse Parking: ", "//MP ab 30"},
+                {"Resolution channel 1: ", "//CE 1 x"}, {"Resolution channel 2: ", "//CE 2 x"},
+                {"Resolution channel 3: ", "//CE 3 x"}, {"Resolution channel 4: ", "//CE 4 x"}};
+            const auto &pick = broken.at(step.line % broken.size());
+            changed = line_of(pick.first);
+            if (changed >= 0)
+                lines[changed] = pick.first + pick.second;
+            break;
+        }
+        case Broken::grid: {
+            // Channels 1 and 2 on one cell, the coordinates lines as they were.
+            changed = line_of("Grid settings: ");
+            std::array<int, 4> cells{};
+            if (changed >= 0 && whole_layout(file_value("Grid settings: ", lines.at(changed) + '\n'), &cells)) {
+                cells[1] = cells[0];
+                lines[changed] = "Grid settings: " + topology_of(cells);
+            }
+            break;
+        }
+        case Broken::short_custom: {
+            const QByteArray k = QByteArray::number(step.line % 4 + 1);
+            changed = line_of("Custom mouse movement setting " + k + ": ");
+            if (changed >= 0)
+                lines[changed] = "Custom mouse movement setting " + k + ": //MM C" + k + " 1";
+            break;
+        }
+        }
+    }
+    if (step.variant == File_variant::line_missing && changed >= 0)
+        lines.removeAt(changed);
+    QByteArray content;
+    for (const QByteArray &line : lines)
+        content += line + '\n';
+    const QString path = files.filePath(QStringLiteral("load_%1.txt").arg(++file_number));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        note(QStringLiteral("the file could not be written"));
+        return;
+    }
+    file.close();
+    note(QStringLiteral("file %1: %2").arg(from_saved ? QStringLiteral("as saved") : QStringLiteral("built"),
+                                          printable(content)));
+
+    expect_load_lines(content, 1, t);
+    if (step.variant != File_variant::whole || from_saved)
+        permitted_boxes.insert(apply_error);
+
+    driver->on_next_dialog([path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            Modal_driver::close_window(dialog);
+            return;
+        }
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
+    });
+    find<QPushButton>("pushButton_Load_Settings_File")->click();
+    loads.append({t, now(), false, content});
+}
+
+void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due)
+{
+    // What a part sends, in its order; the Quor's last three follow the box.
+    struct Line_id
+    {
+        const char *key;
+        bool sent;
+    };
+    static const QList<Line_id> part_1{{"KM Control: ", true},
+                                       {"Custom mouse movement setting 1: ", true},
+                                       {"Custom mouse movement setting 2: ", true},
+                                       {"Custom mouse movement setting 3: ", true},
+                                       {"Custom mouse movement setting 4: ", true},
+                                       {"Resolution channel 1: ", true},
+                                       {"Resolution channel 2: ", true},
+                                       {"Resolution channel 3: ", true},
+                                       {"Resolution channel 4: ", true}};
+    QList<Line_id> ids = part == 1 ? part_1
+                                   : QList<Line_id>{{"USB Control: ", true},
+                                                    {"Limit Ports: ", true},
+                                                    {"Cursor Rolling: ", true},
+                                                    {"Mouse Parking: ", true},
+                                                    {"Grid settings: ", true},
+                                                    {"Buzzer: ", true},
+                                                    {"Data from mouse movement label 1: ", false},
+                                                    {"Data from mouse movement label 2: ", false},
+                                                    {"Data from mouse movement label 3: ", false},
+                                                    {"Data from mouse movement label 4: ", false}};
+    if (part == 2) {
+        if (quor) {
+            ids.append({"Audio settings: ", true});
+            ids.append({"Audio chacked state: ", false});
+        }
+        ids.append({"Mouse Mode: ", true});
+    }
+    const QByteArray grid = file_value("Grid settings: ", content);
+    const bool grid_sent = !grid.contains("FF0") || whole_layout(grid);
+    for (const Line_id &id : std::as_const(ids)) {
+        const QByteArray key(id.key);
+        const QByteArray value = file_value(key, content);
+        const Fields fields = fields_of_line(key);
+        changes.append({fields, due});
+        if (id.sent && !(key == "Grid settings: " && !grid_sent))
+            expect({value}, QStringLiteral("load part %1").arg(part), due);
+        if (!content.contains(key))
+            waive("file_line_missing", fields, due, QStringLiteral("no \"%1\" line").arg(QString::fromLatin1(key)));
+        else if (id.sent && !switch_takes(key, value))
+            waive("file_value_broken", fields, due, QStringLiteral("\"%1\" refused").arg(printable(key + value)));
+    }
+    if (part == 1)
+        return;
+    required_boxes.append(file_applied);
+    // The page takes the coordinates, the switch the grid line.
+    if (grid_sent) {
+        std::array<int, 4> from_grid{};
+        const bool whole = whole_layout(grid, &from_grid);
+        std::array<int, 4> from_coordinates{};
+        for (int k = 0; k < 4; ++k) {
+            const QByteArrayList rc = file_value("Coordinates channel " + QByteArray::number(k + 1) + ": ", content).split(' ');
+            from_coordinates[k] = rc.size() == 2 ? rc[0].toInt() * 4 + rc[1].toInt() + 1 : 1;
+        }
+        if (!whole || from_grid != from_coordinates)
+            waive("file_layout_disagrees", field_bit(f_layout), due, QStringLiteral("grid and coordinates disagree"));
+    }
+}
+
+void Runner::expect_second_parts()
+{
+    // Each load arms the second part 2000 ms after its first (the Nelo window
+    // only when a file was chosen); it applies what was loaded last, if that
+    // load chose a file and has finished its first part.
+    for (const Load &armed : std::as_const(loads)) {
+        if (armed.cancelled && plan.model == "Nelo")
+            continue;
+        const qint64 fires = armed.ended_ms + 2000;
+        const Load *latest = nullptr;
+        for (const Load &load : std::as_const(loads))
+            if (load.clicked_ms <= fires)
+                latest = &load;
+        if (!latest || latest->cancelled || latest->ended_ms > fires)
+            continue;
+        expect_load_lines(latest->content, 2, fires);
+    }
+}
+
+void Runner::save()
+{
+    const QString path = files.filePath(QStringLiteral("saved_%1.txt").arg(++file_number));
+    driver->on_next_dialog([path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            Modal_driver::close_window(dialog);
+            return;
+        }
+        files->selectFile(path);
+        files->setOption(QFileDialog::DontConfirmOverwrite);
+        static_cast<QDialog *>(files)->accept();
+    });
+    expect({"//rl"}, QStringLiteral("Create Settings File"));
+    required_boxes.append(QStringLiteral("File saved"));
+    find<QPushButton>("pushButton_Create_Settings_File")->click();
+    saved_file = path;
+}
+
+void Runner::audio(const Step &step)
+{
+    static const char *boxes[] = {"checkBox_ALL", "checkBox_FOLLOW", "checkBox_ch1",
+                                  "checkBox_ch2", "checkBox_ch3", "checkBox_ch4"};
+    for (int click : step.clicks)
+        find<QCheckBox>(boxes[click])->click();
+    // The command the boxes now on the page ask for: ALL, else FOLLOW, else the channels.
+    QByteArray command;
+    if (find<QCheckBox>("checkBox_ALL")->isChecked()) {
+        command = "//a 0";
+    } else if (find<QCheckBox>("checkBox_FOLLOW")->isChecked()) {
+        command = "//a f";
+    } else {
+        command = "//a";
+        for (int k = 0; k < 4; ++k)
+            if (find<QCheckBox>(boxes[k + 2])->isChecked())
+                command += ' ' + QByteArray::number(k + 1);
+        if (command == "//a")
+            command = "//a x";
+    }
+    changes.append({field_bit(f_audio), now()});
+    find<QPushButton>("pushButton_AudioSubmit")->click();
+    expect({command}, QStringLiteral("Audio Submit"));
+    note(QStringLiteral("sent %1").arg(QString::fromLatin1(command)));
+}
+
+void Runner::beep(const Step &step)
+{
+    auto *button = find<QPushButton>(step.on ? "pushButton_ON_Beep" : "pushButton_OFF_Beep");
+    if (!button->isEnabled()) {
+        note(QStringLiteral("the button is disabled"));
+        return;
+    }
+    changes.append({field_bit(f_buzzer), now()});
+    button->click();
+    expect({step.on ? "//B1" : "//B0"}, QStringLiteral("beep"));
+}
+
+bool Runner::box_open_at(const QString &text, qint64 ms) const
+{
+    for (const Modal_driver::Message &m : messages)
+        if (m.text == text && m.shown_ms <= ms && (m.hidden_ms < 0 || m.hidden_ms >= ms))
+            return true;
+    return false;
+}
+
+Outcome Runner::run()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool started = start();
+    if (outcome.skipped) {
+        window.reset();
+        return outcome;
+    }
+    if (!started)
+        differences.append(QStringLiteral("the window did not fill and come to rest after it was built"));
+    if (started) {
+        messages = driver->messages;
+        received = simulator->received();
+        check_fields(QStringLiteral("after the start"));
+        if (!driver->messages.isEmpty())
+            differences.append(QStringLiteral("after the start: boxes shown: ") + driver->texts().join(QStringLiteral(", ")));
+    }
+    if (differences.isEmpty()) {
+        simulator->clear_received();
+        sent_base = simulator->sent().size();
+        message_base = driver->messages.size();
+        hold_boxes(true);
+        steps_began_ms = now();
+        for (const Step &step : std::as_const(plan.steps)) {
+            const qint64 due = steps_began_ms + step.at_ms;
+            if (now() < due)
+                spin_until([this, due] { return now() >= due; }, int(due - now()) + 1000);
+            run_step(step);
+        }
+        if (!wait_quiet(30000))
+            differences.append(QStringLiteral("the window never came to rest"));
+        hold_boxes(false);
+        analyse();
+    }
+    outcome.passed = outcome.passed && differences.isEmpty();
+    outcome.findings += differences;
+    if (!outcome.passed)
+        outcome.report = report();
+    window.reset();
+    driver.reset();
+    simulator.reset();
+    outcome.duration_ms = clock.elapsed();
+    return outcome;
+}
+
+void Runner::analyse()
+{
+    const QList<Switch_simulator::Sent> all_sent = simulator->sent();
+    sent = all_sent.mid(sent_base);
+    received = simulator->received();
+    messages = driver->messages.mid(message_base);
+    classify_reads();
+    classify_layout_rereads();
+    expect_second_parts();
+    check_commands();
+    check_boxes();
+    check_fields(QStringLiteral("after the steps"));
+    if (probe->unread_serial_bytes() > 0)
+        differences.append(QStringLiteral("the serial port holds %1 bytes the window never read")
+                               .arg(probe->unread_serial_bytes()));
+    if (probe->datagram_pending())
+        differences.append(QStringLiteral("the UDP socket holds datagrams the window never read"));
+}
+
+void Runner::classify_reads()
+{
+    const int link = link_number();
+    // The query sets the switch got, by their "//??".
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        if (received.at(i).link != link || chop_cr(received.at(i).bytes) != "//??")
+            continue;
+        Read read;
+        read.asked_ms = received.at(i).steady_ms;
+        const qint64 asked = read.asked_ms;
+        // The answers to this set: the first after each of its commands.
+        static const QByteArray commands[] = {"//rl", "//??", "//BP"};
+        bool all_answered = true;
+        for (int k = 0; k < 3; ++k) {
+            qint64 command_at = -1;
+            for (qsizetype j = i; j >= 0 && j >= i - 2; --j)
+                if (chop_cr(received.at(j).bytes) == commands[k])
+                    command_at = received.at(j).steady_ms;
+            if (k == 2)
+                for (qsizetype j = i; j < received.size() && j <= i + 1; ++j)
+                    if (chop_cr(received.at(j).bytes) == commands[k])
+                        command_at = received.at(j).steady_ms;
+            bool found = false;
+            for (const auto &s : sent) {
+                if (s.link != link || s.steady_ms < command_at - 1 || command_at < 0)
+                    continue;
+                if (!s.answer_to.split(' ').contains(commands[k]))
+                    continue;
+                if (s.last_piece) {
+                    read.answered_ms[k] = s.steady_ms;
+                    found = true;
+                    break;
+                }
+            }
+            all_answered = all_answered && found;
+        }
+        // The first text after the query set starts the wait (serial), or is the answers (UDP).
+        qint64 first_text = -1;
+        QByteArray first_answers;
+        for (const auto &s : sent)
+            if (s.link == link && s.steady_ms >= asked - 2) {
+                first_text = s.steady_ms;
+                first_answers = s.answer_to;
+                break;
+            }
+        bool ambiguous = false;
+        for (const auto &s : sent)
+            if (s.link == link && s.steady_ms >= asked - 12 && s.steady_ms < asked - 2)
+                ambiguous = true;
+        QStringList why;
+        if (!all_answered)
+            why.append(QStringLiteral("an answer did not come"));
+        if (ambiguous)
+            why.append(QStringLiteral("a text crossed the query set"));
+        if (plan.link == Link::serial) {
+            read.parse_ms = first_text < 0 ? -1 : first_text + parse_wait_ms;
+            for (int k = 0; k < 3; ++k)
+                if (read.answered_ms[k] > first_text + parse_margin_ms)
+                    why.append(QStringLiteral("an answer came %1 ms after the first text")
+                                   .arg(read.answered_ms[k] - first_text));
+            for (const auto &s : sent)
+                if (s.link == link && s.bytes.contains(layout_notice) && s.steady_ms >= asked - 20
+                    && s.steady_ms <= read.parse_ms + 50)
+                    why.append(QStringLiteral("a layout notice emptied the buffer"));
+        } else {
+            read.parse_ms = first_text;
+            const QByteArrayList answered = first_answers.split(' ');
+            if (!(answered.contains("//rl") && answered.contains("//??") && answered.contains("//BP")))
+                why.append(QStringLiteral("the first datagram was not all the answers"));
+            for (const auto &s : sent)
+                if (s.link == link && s.bytes.contains(layout_notice) && s.steady_ms >= asked - 1000
+                    && s.steady_ms <= first_text + 5)
+                    why.append(QStringLiteral("a layout re-read was under way"));
+        }
+        // Another query set before this one's parse empties the buffer.
+        for (qsizetype j = i + 1; j < received.size(); ++j)
+            if (chop_cr(received.at(j).bytes) == "//??" && received.at(j).steady_ms <= read.parse_ms + 50
+                && plan.link == Link::serial)
+                why.append(QStringLiteral("another query set came before the parse"));
+        if (read.parse_ms < 0)
+            read.parse_ms = now();
+        read.complete = why.isEmpty();
+        read.why = why.join(QStringLiteral(", "));
+        reads.append(read);
+    }
+}
+
+void Runner::classify_layout_rereads()
+{
+    const int link = link_number();
+    for (const auto &notice : std::as_const(sent)) {
+        if (notice.link != link || !notice.bytes.contains(layout_notice))
+            continue;
+        // The window's "//BP" for it: one not inside a query set.
+        qint64 asked = -1;
+        for (qsizetype j = 0; j < received.size(); ++j) {
+            const auto &r = received.at(j);
+            if (r.link != link || r.steady_ms < notice.steady_ms || chop_cr(r.bytes) != "//BP")
+                continue;
+            if (j > 0 && chop_cr(received.at(j - 1).bytes) == "//??")
+                continue;
+            asked = r.steady_ms;
+            break;
+        }
+        permitted_boxes.insert(parse_error);
+        if (asked < 0) {
+            waive("layout_reread_incomplete", field_bit(f_layout), notice.steady_ms, QStringLiteral("no //BP went"));
+            continue;
+        }
+        bool complete = true;
+        if (plan.link == Link::serial) {
+            bool answered = false;
+            for (const auto &s : sent)
+                if (s.link == link && s.steady_ms >= asked - 1 && s.answer_to.split(' ').contains("//BP")
+                    && s.last_piece) {
+                    answered = s.steady_ms <= notice.steady_ms + parse_margin_ms;
+                    break;
+                }
+            complete = answered;
+            for (const Read &read : std::as_const(reads))
+                if (read.asked_ms >= notice.steady_ms - 5 && read.asked_ms <= notice.steady_ms + parse_wait_ms + 50)
+                    complete = false;
+            for (const auto &s : sent)
+                if (&s != &notice && s.link == link && s.bytes.contains(layout_notice)
+                    && s.steady_ms > notice.steady_ms && s.steady_ms <= notice.steady_ms + parse_wait_ms + 50)
+                    complete = false;
+        } else {
+            complete = false;
+            for (const auto &s : sent)
+                if (s.link == link && s.steady_ms >= asked - 2) {
+                    complete = s.answer_to.split(' ').contains("//BP");
+                    break;
+                }
+        }
+        if (complete)
+            clearings.append({notice.steady_ms + parse_wait_ms, {asked, field_bit(f_layout)}});
+        else
+            waive("layout_reread_incomplete", field_bit(f_layout), notice.steady_ms, QStringLiteral("re-read incomplete"));
+    }
+}
+
+void Runner::check_commands()
+{
+    // A layout notice asks for the layout again.
+    for (const auto &s : std::as_const(sent))
+        if (s.bytes.contains(layout_notice))
+            expect({"//BP"}, QStringLiteral("layout notice"), s.steady_ms);
+    // While an apply's error box is open, writing is off.
+    for (Expected &e : expected)
+        if (box_open_at(apply_error, e.due_ms) || box_open_at(apply_error, e.due_ms + 30))
+            e.optional = true;
+
+    QList<QPair<QByteArray, qint64>> got;
+    for (const auto &r : std::as_const(received))
+        got.append({chop_cr(r.bytes), r.steady_ms});
+    QList<bool> used(got.size(), false);
+    QStringList missing;
+    // The ones that must come first, then the ones that may.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Expected &e : std::as_const(expected)) {
+            if (e.optional != (pass == 1))
+                continue;
+            int best = -1;
+            for (int i = 0; i < got.size(); ++i) {
+                if (used.at(i) || !e.forms.contains(got.at(i).first))
+                    continue;
+                // The one nearest its moment.
+                if (best < 0 || std::abs(got.at(i).second - e.due_ms) < std::abs(got.at(best).second - e.due_ms))
+                    best = i;
+            }
+            if (best >= 0) {
+                used[best] = true;
+                continue;
+            }
+            if (!e.optional) {
+                missing.append(QStringLiteral("\"%1\" (%2, at %3 ms)")
+                                   .arg(printable(e.forms.first()), e.cause).arg(relative(e.due_ms)));
+            } else if (e.forms.first() == "//??" || e.forms.first() == "//BP") {
+                // Dropped: the reads it asked for do not come.
+                waive("writing_off_while_applying", e.forms.first() == "//BP" ? field_bit(f_layout) : parsed_fields,
+                      e.due_ms, QStringLiteral("%1 dropped").arg(QString::fromLatin1(e.forms.first())));
+            }
+        }
+    }
+    QStringList extra;
+    for (int i = 0; i < got.size(); ++i)
+        if (!used.at(i))
+            extra.append(QStringLiteral("\"%1\" at %2 ms").arg(printable(got.at(i).first)).arg(relative(got.at(i).second)));
+    if (!missing.isEmpty())
+        differences.append(QStringLiteral("commands the steps cause that the switch never got: ") + missing.join(QStringLiteral(", ")));
+    if (!extra.isEmpty())
+        differences.append(QStringLiteral("commands the switch got that no step caused: ") + extra.join(QStringLiteral(", ")));
+}
+
+void Runner::check_boxes()
+{
+    for (const Read &read : std::as_const(reads))
+        if (!read.complete)
+            permitted_boxes.insert(parse_error);
+    for (const Waiver &w : std::as_const(waivers))
+        if (qstrcmp(w.rule->id, "writing_off_while_applying") == 0)
+            permitted_boxes.insert(parse_error);
+    QStringList counted = required_boxes;
+    QStringList unexpected;
+    for (const Modal_driver::Message &m : std::as_const(messages)) {
+        if (counted.removeOne(m.text))
+            continue;
+        if (permitted_boxes.contains(m.text) || required_boxes.contains(m.text))
+            continue;
+        unexpected.append(QStringLiteral("\"%1\" at %2 ms").arg(m.text).arg(relative(m.shown_ms)));
+    }
+    if (!counted.isEmpty())
+        differences.append(QStringLiteral("boxes the steps should show that never came: ") + counted.join(QStringLiteral(", ")));
+    if (!unexpected.isEmpty())
+        differences.append(QStringLiteral("boxes nothing explains: ") + unexpected.join(QStringLiteral(", ")));
+}
+
+void Runner::check_fields(const QString &phase)
+{
+    // The waivers still in force: each is cleared by a complete read whose
+    // query set the switch got after it began.
+    struct Event
+    {
+        qint64 at;
+        int kind; // 0 grant, 1 clear
+        int index;
+    };
+    QList<Waiver> all = waivers;
+    for (const Read &read : std::as_const(reads)) {
+        if (!read.complete) {
+            waive(plan.link == Link::udp ? "udp_first_datagram" : "answers_incomplete", parsed_fields,
+                  read.parse_ms, read.why);
+            all.append(waivers.last());
+            continue;
+        }
+        // The parse and the notices in the answers set KM and USB as well.
+        clearings.append({read.parse_ms, {read.asked_ms, parsed_fields | field_bit(f_km) | field_bit(f_usb)}});
+        // What the user sent after the answers left and before the parse is put back.
+        if (plan.link == Link::serial) {
+            static const Fields by_answer[3] = {
+                field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
+                    | field_bit(f_custom_items) | field_bit(f_custom_labels) | field_bit(f_buzzer),
+                field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey),
+                field_bit(f_layout)};
+            for (const Change &change : std::as_const(changes))
+                for (int k = 0; k < 3; ++k)
+                    if ((change.fields & by_answer[k]) && change.at_ms >= read.answered_ms[k] - 30
+                        && change.at_ms <= read.parse_ms + 30) {
+                        all.append({&rule("user_change_before_parse"), change.fields & by_answer[k], read.parse_ms + 31,
+                                    QStringLiteral("a change %1 ms before the parse").arg(read.parse_ms - change.at_ms)});
+                    }
+        }
+    }
+    // UDP: notices of one kind that may have been pending together.
+    if (plan.link == Link::udp) {
+        static const QList<QPair<QByteArray, Fields>> keys{
+            {"**C", field_bit(f_km)}, {"Current KM Control: ", field_bit(f_km)}, {"**U", field_bit(f_usb)},
+            {"Current USB Control: ", field_bit(f_usb)}, {"**M", field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio)},
+            {"**A", field_bit(f_audio)}};
+        for (qsizetype i = 1; i < sent.size(); ++i) {
+            const auto &a = sent.at(i - 1);
+            const auto &b = sent.at(i);
+            const bool together = b.steady_ms - a.steady_ms <= 50 || [&] {
+                for (const Modal_driver::Message &m : std::as_const(messages))
+                    if (m.shown_ms <= a.steady_ms && (m.hidden_ms < 0 || m.hidden_ms >= b.steady_ms))
+                        return true;
+                return false;
+            }();
+            if (!together)
+                continue;
+            for (const auto &key : keys)
+                if (a.bytes.contains(key.first) && b.bytes.contains(key.first))
+                    all.append({&rule("udp_texts_together"), key.second, b.steady_ms,
+                                QStringLiteral("\"%1\" twice, pending together").arg(QString::fromLatin1(key.first))});
+        }
+    }
+    // A notice and a command of the same setting that crossed on the wire:
+    // the switch took the command last, the window the notice.
+    {
+        static const QList<QPair<QByteArray, Fields>> notices{
+            {"**C", field_bit(f_km)}, {"Current KM Control: ", field_bit(f_km)}, {"**U", field_bit(f_usb)},
+            {"Current USB Control", field_bit(f_usb)}, {"**M", field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio)},
+            {"**A", field_bit(f_audio)}};
+        static const QList<QPair<QByteArray, Fields>> commands{
+            {"//c", field_bit(f_km)}, {"//u", field_bit(f_usb)}, {"//a", field_bit(f_audio)}};
+        for (const auto &s : std::as_const(sent)) {
+            if (!s.answer_to.isEmpty())
+                continue;
+            Fields told = 0;
+            for (const auto &key : notices)
+                if (s.bytes.contains(key.first))
+                    told |= key.second;
+            for (const auto &r : std::as_const(received)) {
+                if (r.steady_ms < s.steady_ms || r.steady_ms > s.steady_ms + 100)
+                    continue;
+                for (const auto &command : commands)
+                    if (r.bytes.startsWith(command.first) && (told & command.second))
+                        all.append({&rule("crossed_on_the_wire"), command.second, r.steady_ms,
+                                    QStringLiteral("\"%1\" crossed \"%2\"").arg(printable(s.bytes), printable(r.bytes))});
+            }
+        }
+        // The answer to "//QA" reads the audio routing again.
+        for (const auto &s : std::as_const(sent))
+            if (s.answer_to.split(' ').contains("//QA"))
+                clearings.append({s.steady_ms, {s.steady_ms, field_bit(f_audio)}});
+    }
+    // A USB line without its colon is no notice.
+    if (!plan.usb_key_colon)
+        for (const auto &s : std::as_const(sent))
+            if (s.answer_to.isEmpty() && s.bytes.contains("Current USB Control "))
+                all.append({&rule("usb_line_without_colon"), field_bit(f_usb), s.steady_ms, QStringLiteral("USB line")});
+
+    if (options.verbose)
+        for (const Waiver &w : std::as_const(all))
+            std::printf("    waiver %s from %lld: %s\n", w.rule->id, static_cast<long long>(relative(w.from_ms)),
+                        qPrintable(w.why));
+    Fields waived = 0;
+    QStringList waived_by[field_count];
+    for (const Waiver &w : std::as_const(all)) {
+        bool cleared = false;
+        for (const auto &clearing : std::as_const(clearings))
+            if (clearing.first >= w.from_ms && clearing.second.first > w.from_ms
+                && (clearing.second.second & w.fields) == w.fields)
+                cleared = true;
+        if (cleared)
+            continue;
+        for (int f = 0; f < field_count; ++f)
+            if (w.fields & field_bit(Field(f))) {
+                waived |= field_bit(Field(f));
+                waived_by[f].append(QLatin1String(w.rule->id));
+            }
+    }
+
+    const Snapshot shown = window_snapshot(*window, quor);
+    const Snapshot held = switch_snapshot(simulator->state(), quor);
+    for (int f = 0; f < field_count; ++f) {
+        const Field field = Field(f);
+        const QString expected = field == f_layout_colours ? shown[field_count] : held[f];
+        if (shown[f] == expected)
+            continue;
+        if (plan.line_end == "\r\n" && crlf_reading(field, shown[f], expected)) {
+            outcome.allowed.append(QLatin1String("crlf_values"));
+            continue;
+        }
+        if (field == f_audio && quor) {
+            // The boxes read the text after "**A" to the end of what came with it.
+            qsizetype last = -1;
+            for (qsizetype i = 0; i < sent.size(); ++i)
+                if (sent.at(i).link == link_number()
+                    && (sent.at(i).bytes.contains("**A") || sent.at(i).bytes.contains("//A") || sent.at(i).bytes.contains("**M")))
+                    last = i;
+            qint64 last_user = -1;
+            for (const Change &change : std::as_const(changes))
+                if (change.fields & field_bit(f_audio))
+                    last_user = std::max(last_user, change.at_ms);
+            if (last >= 0 && sent.at(last).steady_ms > last_user) {
+                QList<QByteArray> writes;
+                for (qsizetype i = std::max<qsizetype>(0, last - 2); i < sent.size() && i <= last + 5; ++i)
+                    if (sent.at(i).link == link_number())
+                        writes.append(sent.at(i).bytes);
+                if (audio_outcomes(writes, audio_from_routing(simulator->state().audio)).contains(shown[f])) {
+                    outcome.allowed.append(QLatin1String("audio_text_to_end"));
+                    continue;
+                }
+            }
+        }
+        if (waived & field_bit(field)) {
+            bool intended = false;
+            for (const QString &id : std::as_const(waived_by[f]))
+                if (rule(id.toLatin1().constData()).intended)
+                    intended = true;
+            if (intended) {
+                for (const QString &id : std::as_const(waived_by[f]))
+                    if (rule(id.toLatin1().constData()).intended && !outcome.allowed.contains(id))
+                        outcome.allowed.append(id);
+                continue;
+            }
+            if (!options.strict) {
+                outcome.noted.append(QStringLiteral("%1 (%2)").arg(waived_by[f].join(u','), field_name(field)));
+                continue;
+            }
+        }
+        differences.append(QStringLiteral("%1: %2 shows \"%3\", the switch holds \"%4\"")
+                               .arg(phase, field_name(field), printable(shown[f].toUtf8()), printable(expected.toUtf8())));
+    }
+}
+
+QString Runner::report() const
+{
+    QString text;
+    text += QStringLiteral("=== walk sequence %1 of seed %2: %3 difference(s)\n")
+                .arg(plan.index).arg(plan.seed).arg(differences.size());
+    text += QStringLiteral("rerun: ") + rerun_command(options, plan) + u'\n';
+    text += describe(plan);
+    text += QStringLiteral("what happened (ms after the first step):\n");
+    for (const Step_record &r : records)
+        text += QStringLiteral("  %1 %2\n").arg(relative(r.began_ms), 6).arg(r.text);
+    text += QStringLiteral("the switch sent:\n");
+    for (const auto &s : sent)
+        text += QStringLiteral("  %1 %2%3\n")
+                    .arg(relative(s.steady_ms), 6)
+                    .arg(s.answer_to.isEmpty() ? QStringLiteral("unasked ")
+                                               : QStringLiteral("answer to %1%2 ").arg(QString::fromLatin1(s.answer_to),
+                                                                                      s.last_piece && s.piece == 0 ? QString() : QStringLiteral(" piece %1").arg(s.piece)))
+                    .arg(printable(s.bytes));
+    text += QStringLiteral("the switch got:\n");
+    for (const auto &r : received)
+        text += QStringLiteral("  %1 %2\n").arg(relative(r.steady_ms), 6).arg(printable(r.bytes));
+    text += QStringLiteral("boxes:\n");
+    for (const auto &m : messages)
+        text += QStringLiteral("  %1 to %2 \"%3\"\n").arg(relative(m.shown_ms), 6).arg(m.hidden_ms < 0 ? QStringLiteral("open") : QString::number(relative(m.hidden_ms))).arg(m.text);
+    text += QStringLiteral("reads:\n");
+    for (const Read &read : reads)
+        text += QStringLiteral("  asked %1, parsed %2: %3\n")
+                    .arg(relative(read.asked_ms)).arg(relative(read.parse_ms))
+                    .arg(read.complete ? QStringLiteral("complete") : read.why);
+    text += QStringLiteral("waivers:\n");
+    for (const Waiver &w : waivers)
+        text += QStringLiteral("  from %1 %2 (%3)\n").arg(relative(w.from_ms)).arg(QLatin1String(w.rule->id), w.why);
+    text += QStringLiteral("differences:\n");
+    for (const QString &d : differences)
+        text += QStringLiteral("  ") + d + u'\n';
+    return text;
+}
+
+} // namespace
+
+Outcome run_sequence(const Plan &plan, const Options &options)
+{
+    Runner runner(plan, options);
+    return runner.run();
+}
+
+} // namespace walk
