@@ -5,7 +5,7 @@
 //
 //   tst_event_walk [--seed S] [--sequences N | --minutes M] [--only I]
 //                  [--model Nelo|Vasq|Quor] [--link serial|udp] [--steps N]
-//                  [--strict] [--verbose] [Qt Test options]
+//                  [--workers K] [--strict] [--verbose] [Qt Test options]
 //
 // Sequence I of seed S is made from its own generator and starts from a new
 // window and a new switch, so "--seed S --only I" runs it again alone.
@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <algorithm>
@@ -60,6 +62,10 @@ bool parse_options(int &argc, char **argv, std::vector<char *> &rest)
             options.fixed.link = int(v == "udp" ? walk::Link::udp : walk::Link::serial);
         } else if (arg == "--steps" && value(&v)) {
             options.fixed.max_steps = std::max(2, v.toInt());
+        } else if (arg == "--workers" && value(&v)) {
+            options.workers = std::max(1, v.toInt());
+        } else if (arg == "--worker" && value(&v)) {
+            options.worker = v.toInt();
         } else if (arg == "--strict") {
             options.strict = true;
         } else if (arg == "--verbose") {
@@ -90,8 +96,54 @@ void Tst_event_walk::initTestCase()
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
+namespace {
+
+// The same walk in worker processes side by side, each taking every
+// workers-th sequence: the product's timers, not the processor, set the pace.
+bool run_workers(QStringList *failures)
+{
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QList<QProcess *> processes;
+    for (int w = 0; w < options.workers; ++w) {
+        auto *process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Each window truncates its log when it is built: one log per worker.
+        environment.insert(QStringLiteral("BRISALON_LOG_FILE"),
+                           environment.value(QStringLiteral("BRISALON_LOG_FILE"), QStringLiteral("walk.log"))
+                               + QStringLiteral(".%1").arg(w));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       arguments + QStringList{QStringLiteral("--worker"), QString::number(w)});
+        processes.append(process);
+    }
+    bool passed = true;
+    for (int w = 0; w < processes.size(); ++w) {
+        QProcess *process = processes.at(w);
+        process->waitForFinished(-1);
+        const QByteArray output = process->readAll();
+        std::printf("--- worker %d of %d\n%s", w, options.workers, output.constData());
+        if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+            passed = false;
+            failures->append(QStringLiteral("worker %1 failed (exit code %2)").arg(w).arg(process->exitCode()));
+        }
+        delete process;
+    }
+    std::fflush(stdout);
+    return passed;
+}
+
+} // namespace
+
 void Tst_event_walk::walk()
 {
+    if (options.workers > 1 && options.worker < 0 && options.only < 0) {
+        QStringList failures;
+        QVERIFY2(run_workers(&failures), qPrintable(failures.join(u'\n')));
+        return;
+    }
+    const int first = options.worker < 0 ? 0 : options.worker;
+    const int stride = options.worker < 0 ? 1 : options.workers;
     QElapsedTimer clock;
     clock.start();
     int run = 0;
@@ -101,6 +153,7 @@ void Tst_event_walk::walk()
     QMap<QString, int> allowed;
     QMap<QString, int> noted;
     QStringList failures;
+    bool stopped = false;
     const auto one = [&](int index) {
         const walk::Plan plan = walk::make_plan(options.seed, index, options.fixed);
         if (options.verbose)
@@ -130,14 +183,20 @@ void Tst_event_walk::walk()
                                 .arg(outcome.findings.join(QStringLiteral("; ")), walk::rerun_command(options, plan)));
         }
         std::fflush(stdout);
+        // A box the driver could not answer fails the test and leaves it to
+        // close every dialog after: nothing after this sequence would mean anything.
+        if (QTest::currentTestFailed()) {
+            std::printf("walk: the box driver failed during sequence %d; the walk stops here\n", index);
+            stopped = true;
+        }
     };
     if (options.only >= 0) {
         one(options.only);
     } else if (options.minutes > 0) {
-        for (int index = 0; clock.elapsed() < qint64(options.minutes * 60000); ++index)
+        for (int index = first; !stopped && clock.elapsed() < qint64(options.minutes * 60000); index += stride)
             one(index);
     } else {
-        for (int index = 0; index < options.sequences; ++index)
+        for (int index = first; !stopped && index < options.sequences; index += stride)
             one(index);
     }
     QStringList kinds;
@@ -164,6 +223,8 @@ int main(int argc, char **argv)
     if (!parse_options(argc, argv, rest))
         return 2;
     options.program = QString::fromLocal8Bit(argv[0]);
+    if (options.worker >= 0)
+        options.udp_address = QStringLiteral("127.0.31.%1").arg(options.worker + 1);
     QApplication app(argc, argv);
     Tst_event_walk test;
     int rest_count = int(rest.size());

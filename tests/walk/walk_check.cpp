@@ -330,6 +330,10 @@ const QList<Rule> &rules()
         {"file_value_broken", true, 0,
          "A broken value in a loaded file (no number, too short) is sent as it stands and refused by "
          "the switch; the page shows what the value gave until the next read."},
+        {"file_labels_apart", true, field_bit(f_custom_labels),
+         "A load shows the file's custom labels in its second part, 2000 ms after its first sent the "
+         "custom settings: a setting the switch refused, or one a Submit changed in between, shows the "
+         "file's label until the next read."},
         {"file_layout_disagrees", true, field_bit(f_layout),
          "A load takes the page's layout from the coordinates lines and sends the grid line: where "
          "they disagree (a coordinates or grid line missing or broken) the layout differs until the "
@@ -345,8 +349,13 @@ const QList<Rule> &rules()
          "The audio routing after \"**A\" is read to the end of the received text: channel digits "
          "and F in later text of the same chunk tick boxes too."},
         {"user_change_before_parse", false, parsed_fields | field_bit(f_km) | field_bit(f_usb),
-         "A value the user (or a load) sent after the answers left the switch and before their parse "
-         "1000 ms after the first text: the parse puts the answers' older value back on the page."},
+         "Serial link: a value the user (or a load) sent after the answers left the switch and before "
+         "their parse 1000 ms after the first text (or a layout sent before the layout re-read's decode "
+         "1000 ms after its notice): the parse puts the answers' older value back on the page."},
+        {"names_appended_twice", false, field_bit(f_custom_items) | field_bit(f_resolution),
+         "A load begun between a query set and the parse of its answers: the load appends the file's "
+         "four names and the parse the switch's four, so the resolution boxes hold 17 items; every "
+         "later read removes four and appends four, so it lasts."},
         {"udp_texts_together", false, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
          "UDP link: datagrams pending together are read as one text, whose first notice value wins."},
     };

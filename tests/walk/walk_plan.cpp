@@ -245,15 +245,16 @@ Plan make_plan(quint64 seed, int index, const Fixed &fixed)
         step.on = chance(random, 0.5);
         plan.steps.append(step);
 
-        switch (weighted(random, {35, 40, 25})) {
+        // Often close together, sometimes past the parse and the load's wait.
+        switch (weighted(random, {40, 40, 20})) {
         case 0:
             at += between(random, 0, 200);
             break;
         case 1:
-            at += between(random, 200, 1200);
+            at += between(random, 200, 1000);
             break;
         default:
-            at += between(random, 1200, 2600);
+            at += between(random, 1000, 2200);
             break;
         }
     }

@@ -40,19 +40,18 @@ namespace {
 
 using State = Switch_simulator::State;
 
-const QString udp_address = QStringLiteral("127.0.31.1");
 const QByteArray layout_notice = "Saving horizontal dimension as";
 const QString parse_error = QStringLiteral("Setting data from Dralo error");
 const QString apply_error = QStringLiteral("Error in setting the interface");
 const QString file_applied = QStringLiteral("Settings file applied");
 
-// The product's timers: the parse waits 1000 ms after the first text, a load's
-// second part 2000 ms, the refresh after a custom Submit 800 ms, the Refresh
-// lock 1700 ms. Quiet waits past the longest a step can arm and past the
-// parse that the last received text can arm.
+// The product's timers: the parse waits 1000 ms after the first text (and the
+// layout re-read 1000 ms after its notice), a load's second part 2000 ms, the
+// refresh after a custom Submit 800 ms. Quiet waits past what the steps armed
+// and past what the last text received can arm.
 constexpr int parse_wait_ms = 1000;
-constexpr int quiet_after_step_ms = 2300;
-constexpr int quiet_after_text_ms = 1250;
+constexpr int quiet_after_text_ms = 1100;
+constexpr int quiet_margin_ms = 150;
 // The answers must all have come this long after the first text to be parsed
 // for sure; between this and the parse a piece may or may not be in.
 constexpr int parse_margin_ms = 900;
@@ -333,6 +332,8 @@ QString rerun_command(const Options &options, const Plan &plan)
 
 namespace {
 
+void press_ok_when_on_top(QPointer<QMessageBox> box, int delay_ms);
+
 class Runner
 {
 public:
@@ -362,6 +363,7 @@ private:
         Fields fields;
         qint64 from_ms;
         QString why;
+        bool lasting = false; // no read ends it
     };
     // A setting the user (or a load) sent, for the parse that may put it back.
     struct Change
@@ -391,7 +393,7 @@ private:
     void parking(const Step &step);
     void custom(const Step &step);
     void load(const Step &step);
-    void expect_load_lines(const QByteArray &content, int part, qint64 due);
+    void expect_load_lines(const QByteArray &content, int part, qint64 due, qint64 first_part_ms);
     void expect_second_parts();
     void save();
     void audio(const Step &step);
@@ -450,9 +452,11 @@ private:
     int file_number = 0;
 
     qint64 steps_began_ms = 0;
-    qint64 last_step_ms = 0;
+    // No timer a step armed can fire after this.
+    qint64 quiet_from_ms = 0;
     qint64 last_refresh_ms = -1;
     QList<qint64> refresh_clicks;
+    QList<qint64> custom_submits;
     qsizetype sent_base = 0;
     qsizetype message_base = 0;
 
@@ -461,6 +465,7 @@ private:
     QList<Waiver> waivers;
     QList<Change> changes;
     QList<Read> reads;
+    QList<Read> rereads; // the serial layout re-reads, for the layout they may put back
     struct Load
     {
         qint64 clicked_ms;
@@ -518,7 +523,7 @@ bool Runner::build_window()
         access->set_tcp_ip(plan.link == Link::udp);
     window->show();
     if (plan.link == Link::udp) {
-        access->set_module_address(udp_address);
+        access->set_module_address(options.udp_address);
         find<QPushButton>("pushButton_ON_Connection")->click();
         // Kept busy while the answers come, so that they are read together.
         QThread::msleep(300);
@@ -530,15 +535,21 @@ bool Runner::start()
 {
     simulator = std::make_unique<Switch_simulator>();
     configure(*simulator);
-    if (plan.link == Link::udp && !simulator->listen_udp(QHostAddress(udp_address))) {
+    if (plan.link == Link::udp && !simulator->listen_udp(QHostAddress(options.udp_address))) {
         outcome.skipped = true;
         return false;
     }
     build_window();
-    // No step yet: only the texts decide when the start is over.
-    last_step_ms = now() - quiet_after_step_ms;
-    return wait_quiet(15000)
-        && !find<QLabel>("label_Current_Hotkey_Trigger_Data")->text().isEmpty();
+    // Filled once the answers are parsed: the hotkey label is set by the parse alone.
+    auto *hotkey = find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    return spin_until(
+        [this, hotkey] {
+            if (hotkey->text().isEmpty() || QApplication::activeModalWidget() || simulator->output_pending())
+                return false;
+            const QList<Switch_simulator::Sent> all_sent = simulator->sent();
+            return all_sent.isEmpty() || now() - all_sent.last().steady_ms >= 100;
+        },
+        15000);
 }
 
 bool Runner::wait_quiet(int timeout_ms)
@@ -550,8 +561,12 @@ bool Runner::wait_quiet(int timeout_ms)
             if (simulator->output_pending())
                 return false;
             const qint64 t = now();
-            if (t - last_step_ms < quiet_after_step_ms)
+            if (t < quiet_from_ms || probe->bytes_to_write() > 0)
                 return false;
+            // What follows a box runs once it is closed.
+            for (const Modal_driver::Message &m : std::as_const(driver->messages))
+                if (m.hidden_ms < 0 || t - m.hidden_ms < quiet_margin_ms)
+                    return false;
             const QList<Switch_simulator::Sent> all_sent = simulator->sent();
             if (!all_sent.isEmpty() && t - all_sent.last().steady_ms < quiet_after_text_ms)
                 return false;
@@ -568,11 +583,7 @@ void Runner::hold_boxes(bool on)
         if (!holding || std::bernoulli_distribution(0.4)(box_random) == false)
             return false;
         const int hold_ms = between(box_random, 100, 1500);
-        QPointer<QMessageBox> box = message.box;
-        QTimer::singleShot(hold_ms, Qt::PreciseTimer, [box] {
-            if (box && box->isVisible())
-                Modal_driver::press_ok(box);
-        });
+        press_ok_when_on_top(message.box, hold_ms);
         // The switch speaks while the box is open.
         if (std::bernoulli_distribution(0.6)(box_random)) {
             Notice notice = plan.steps.isEmpty() ? Notice() : plan.steps.first().notice;
@@ -598,6 +609,21 @@ void Runner::hold_boxes(bool on)
         }
         return true;
     };
+}
+
+// A box opened over another takes the clicks: the one below is pressed once
+// it is on top again, as the user would.
+void press_ok_when_on_top(QPointer<QMessageBox> box, int delay_ms)
+{
+    QTimer::singleShot(delay_ms, Qt::PreciseTimer, [box] {
+        if (!box || !box->isVisible())
+            return;
+        if (QApplication::activeModalWidget() != box) {
+            press_ok_when_on_top(box, 50);
+            return;
+        }
+        Modal_driver::press_ok(box);
+    });
 }
 
 void Runner::note(const QString &text)
@@ -698,7 +724,7 @@ void Runner::run_step(const Step &step)
     }
     for (const Notice &notice : step.notices)
         send_notice(notice, notice.delay_ms);
-    last_step_ms = now();
+    quiet_from_ms = std::max(quiet_from_ms, now() + quiet_margin_ms);
 }
 
 void Runner::refresh(const Step &step)
@@ -828,17 +854,22 @@ void Runner::drag(const Step &step)
     required_boxes.append(touching ? QStringLiteral("Display topology has been updated")
                                    : QStringLiteral("Failed to update, connect all displays"));
     const qint64 t = now();
-    if (touching) {
-        const int ports = find<QComboBox>("comboBox_Select_active_port")->currentIndex();
-        if (ports != 2)
-            expect({"//D4"}, QStringLiteral("Submit"));
-        expect({topology_of(after)}, QStringLiteral("Submit"));
-        if (ports != 2)
-            expect({"//D" + QByteArray::number(ports + 2)}, QStringLiteral("Submit"));
-    }
     find<QPushButton>("pushButtonSubmit")->click();
-    if (touching)
-        clearings.append({now(), {t, field_bit(f_layout)}});
+    if (!touching)
+        return;
+    // The command is built once its box is closed: from the page as it is then
+    // (a layout read meanwhile moves it), with the port setting it restores.
+    const std::array<int, 4> sent_cells = page_cells(table);
+    const int ports = find<QComboBox>("comboBox_Select_active_port")->currentIndex();
+    if (sent_cells != after)
+        note(QStringLiteral("the page moved while the box was open: %1 %2 %3 %4")
+                 .arg(sent_cells[0]).arg(sent_cells[1]).arg(sent_cells[2]).arg(sent_cells[3]));
+    if (ports != 2)
+        expect({"//D4"}, QStringLiteral("Submit"), t);
+    expect({topology_of(sent_cells)}, QStringLiteral("Submit"), t);
+    if (ports != 2)
+        expect({"//D" + QByteArray::number(ports + 2)}, QStringLiteral("Submit"), t);
+    clearings.append({now(), {t, field_bit(f_layout)}});
 }
 
 void Runner::parking(const Step &step)
@@ -910,8 +941,10 @@ void Runner::custom(const Step &step)
     // The setting's marker is the digit after "//MM C", or "C" and the digit.
     expect({"//MM C" + digit + rest, "//MM CC" + digit + rest}, QStringLiteral("custom Submit"));
     changes.append({field_bit(f_custom_items) | field_bit(f_custom_labels), now()});
+    custom_submits.append(now());
     find<QPushButton>(custom_widget("pushButton_Submit_Custom_Mouse_Movement_Settings"))->click();
     expect_query_set(QStringLiteral("refresh 800 ms after the custom Submit"), now() + 800);
+    quiet_from_ms = std::max(quiet_from_ms, now() + 800 + quiet_margin_ms);
 }
 
 void Runner::load(const Step &step)
@@ -928,6 +961,8 @@ void Runner::load(const Step &step)
         find<QPushButton>("pushButton_Load_Settings_File")->click();
         expect_query_set(QStringLiteral("cancelled load"));
         loads.append({t, now(), true, {}});
+        // The network windows arm the second part all the same; it finds nothing.
+        quiet_from_ms = std::max(quiet_from_ms, now() + 2000 + quiet_margin_ms);
         return;
     }
     QList<QByteArray> lines;
@@ -1001,7 +1036,7 @@ void Runner::load(const Step &step)
     note(QStringLiteral("file %1: %2").arg(from_saved ? QStringLiteral("as saved") : QStringLiteral("built"),
                                           printable(content)));
 
-    expect_load_lines(content, 1, t);
+    expect_load_lines(content, 1, t, t);
     if (step.variant != File_variant::whole || from_saved)
         permitted_boxes.insert(apply_error);
 
@@ -1016,9 +1051,11 @@ void Runner::load(const Step &step)
     });
     find<QPushButton>("pushButton_Load_Settings_File")->click();
     loads.append({t, now(), false, content});
+    // The second part, and the Quor's lines after its box.
+    quiet_from_ms = std::max(quiet_from_ms, now() + 2000 + 300 + quiet_margin_ms);
 }
 
-void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due)
+void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, qint64 first_part_ms)
 {
     // What a part sends, in its order; the Quor's last three follow the box.
     struct Line_id
@@ -1070,6 +1107,15 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due)
     if (part == 1)
         return;
     required_boxes.append(file_applied);
+    // The labels come 2000 ms after the settings they describe went out.
+    for (int k = 1; k <= 4; ++k) {
+        const QByteArray key = "Custom mouse movement setting " + QByteArray::number(k) + ": ";
+        if (!content.contains(key) || !switch_takes(key, file_value(key, content)))
+            waive("file_labels_apart", field_bit(f_custom_labels), due, QStringLiteral("C%1 refused").arg(k));
+    }
+    for (qint64 submitted : std::as_const(custom_submits))
+        if (submitted >= first_part_ms && submitted <= due)
+            waive("file_labels_apart", field_bit(f_custom_labels), due, QStringLiteral("a custom Submit in between"));
     // The page takes the coordinates, the switch the grid line.
     if (grid_sent) {
         std::array<int, 4> from_grid{};
@@ -1099,7 +1145,7 @@ void Runner::expect_second_parts()
                 latest = &load;
         if (!latest || latest->cancelled || latest->ended_ms > fires)
             continue;
-        expect_load_lines(latest->content, 2, fires);
+        expect_load_lines(latest->content, 2, fires, latest->clicked_ms);
     }
 }
 
@@ -1349,6 +1395,13 @@ void Runner::classify_layout_rereads()
                 if (s.link == link && s.steady_ms >= asked - 1 && s.answer_to.split(' ').contains("//BP")
                     && s.last_piece) {
                     answered = s.steady_ms <= notice.steady_ms + parse_margin_ms;
+                    // A layout sent after this answer and before the decode is put back.
+                    Read reread;
+                    reread.asked_ms = asked;
+                    reread.parse_ms = notice.steady_ms + parse_wait_ms;
+                    reread.complete = true;
+                    reread.answered_ms[2] = s.steady_ms;
+                    rereads.append(reread);
                     break;
                 }
             complete = answered;
@@ -1474,7 +1527,7 @@ void Runner::check_fields(const QString &phase)
         if (plan.link == Link::serial) {
             static const Fields by_answer[3] = {
                 field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
-                    | field_bit(f_custom_items) | field_bit(f_custom_labels) | field_bit(f_buzzer),
+                    | field_bit(f_custom_labels) | field_bit(f_buzzer),
                 field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey),
                 field_bit(f_layout)};
             for (const Change &change : std::as_const(changes))
@@ -1486,6 +1539,20 @@ void Runner::check_fields(const QString &phase)
                     }
         }
     }
+    // A load begun between a query set and its parse: its names and the
+    // parse's both go into the resolution boxes.
+    for (const Read &read : std::as_const(reads))
+        for (const Load &load : std::as_const(loads))
+            if (!load.cancelled && load.clicked_ms >= read.asked_ms - 5 && load.clicked_ms <= read.parse_ms + 30)
+                all.append({&rule("names_appended_twice"), field_bit(f_custom_items) | field_bit(f_resolution),
+                            read.parse_ms, QStringLiteral("a load %1 ms after the query set").arg(load.clicked_ms - read.asked_ms),
+                            true});
+    for (const Read &reread : std::as_const(rereads))
+        for (const Change &change : std::as_const(changes))
+            if ((change.fields & field_bit(f_layout)) && change.at_ms >= reread.answered_ms[2] - 30
+                && change.at_ms <= reread.parse_ms + 30)
+                all.append({&rule("user_change_before_parse"), field_bit(f_layout), reread.parse_ms + 31,
+                            QStringLiteral("a layout sent %1 ms before the re-read's decode").arg(reread.parse_ms - change.at_ms)});
     // UDP: notices of one kind that may have been pending together.
     if (plan.link == Link::udp) {
         static const QList<QPair<QByteArray, Fields>> keys{
@@ -1554,7 +1621,7 @@ void Runner::check_fields(const QString &phase)
     for (const Waiver &w : std::as_const(all)) {
         bool cleared = false;
         for (const auto &clearing : std::as_const(clearings))
-            if (clearing.first >= w.from_ms && clearing.second.first > w.from_ms
+            if (!w.lasting && clearing.first >= w.from_ms && clearing.second.first > w.from_ms
                 && (clearing.second.second & w.fields) == w.fields)
                 cleared = true;
         if (cleared)

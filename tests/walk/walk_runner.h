@@ -19,6 +19,10 @@ struct Options
     bool strict = false;
     // How this run is started again, for the reports.
     QString program;
+    // Sequences index % workers == worker of the seed run in that worker process.
+    int workers = 1;
+    int worker = -1; // -1: not a worker (the parent, or a run without workers)
+    QString udp_address = QStringLiteral("127.0.31.1");
 };
 
 struct Outcome

@@ -18,6 +18,8 @@ public:
     // Bytes in the serial port's buffer and in the pseudo-terminal not yet read.
     virtual qint64 unread_serial_bytes() const = 0;
     virtual bool datagram_pending() const = 0;
+    // What the window has written and its port not yet sent.
+    virtual qint64 bytes_to_write() const = 0;
 };
 
 // A window with its link open to the walk's questions: the Nelo window as it
@@ -35,6 +37,13 @@ public:
         if (port->handle() >= 0)
             ::ioctl(port->handle(), FIONREAD, &in_kernel);
         return port->bytesAvailable() + in_kernel;
+    }
+
+    qint64 bytes_to_write() const override
+    {
+        const QSerialPort *port = this->serial_port;
+        const QUdpSocket *socket = this->socket;
+        return (port && port->isOpen() ? port->bytesToWrite() : 0) + (socket ? socket->bytesToWrite() : 0);
     }
 
     bool datagram_pending() const override
