@@ -236,8 +236,9 @@ Plan make_plan(quint64 seed, int index, const Fixed &fixed)
         }
         step.source = chance(random, 0.4) ? File_source::saved : File_source::built;
         step.variant = File_variant(weighted(random, {50, 20, 20, 10}));
-        step.broken = Broken(between(random, 0, 2));
-        step.line = between(random, 0, quor ? 25 : 23);
+        // The custom and layout lines take part in most of what a file can break.
+        step.broken = Broken(weighted(random, {35, 30, 35}));
+        step.line = chance(random, 0.4) ? between(random, 9, 21) : between(random, 0, quor ? 25 : 23);
         step.file_state = random_state(random, plan.model);
         const int clicks = between(random, 1, 3);
         for (int k = 0; k < clicks; ++k)

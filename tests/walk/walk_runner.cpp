@@ -1096,12 +1096,15 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         const QByteArray key(id.key);
         const QByteArray value = file_value(key, content);
         const Fields fields = fields_of_line(key);
+        // A grid value that does not place each channel once is not sent: the
+        // page must keep the layout the switch keeps.
+        const bool sent = id.sent && !(key == "Grid settings: " && !grid_sent);
         changes.append({fields, due});
-        if (id.sent && !(key == "Grid settings: " && !grid_sent))
+        if (sent)
             expect({value}, QStringLiteral("load part %1").arg(part), due);
         if (!content.contains(key))
             waive("file_line_missing", fields, due, QStringLiteral("no \"%1\" line").arg(QString::fromLatin1(key)));
-        else if (id.sent && !switch_takes(key, value))
+        else if (sent && !switch_takes(key, value))
             waive("file_value_broken", fields, due, QStringLiteral("\"%1\" refused").arg(printable(key + value)));
     }
     if (part == 1)
