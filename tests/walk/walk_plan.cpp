@@ -202,7 +202,7 @@ Plan make_plan(quint64 seed, int index, const Fixed &fixed)
     int at = between(random, 0, 300);
     for (int i = 0; i < count; ++i) {
         Step step;
-        step.kind = Step_kind(weighted(random, {25, 20, 15, 6, 5, 7, 10, 4, quor ? 4 : 0, 4}));
+        step.kind = Step_kind(weighted(random, {25, 20, 14, 6, 5, 7, 13, 4, quor ? 4 : 0, 3}));
         step.at_ms = at;
         step.pick = quint32(random());
         step.pick_2 = quint32(random());
@@ -237,8 +237,18 @@ Plan make_plan(quint64 seed, int index, const Fixed &fixed)
         step.source = chance(random, 0.4) ? File_source::saved : File_source::built;
         step.variant = File_variant(weighted(random, {50, 20, 20, 10}));
         // The custom and layout lines take part in most of what a file can break.
-        step.broken = Broken(weighted(random, {35, 30, 35}));
-        step.line = chance(random, 0.4) ? between(random, 9, 21) : between(random, 0, quor ? 25 : 23);
+        step.broken = Broken(weighted(random, {30, 30, 40}));
+        switch (weighted(random, {30, 20, 50})) {
+        case 0:
+            step.line = between(random, 9, 12);
+            break;
+        case 1:
+            step.line = between(random, 13, 21);
+            break;
+        default:
+            step.line = between(random, 0, quor ? 25 : 23);
+            break;
+        }
         step.file_state = random_state(random, plan.model);
         const int clicks = between(random, 1, 3);
         for (int k = 0; k < clicks; ++k)

@@ -1296,14 +1296,17 @@ void Runner::classify_reads()
         static const QByteArray commands[] = {"//rl", "//??", "//BP"};
         bool all_answered = true;
         for (int k = 0; k < 3; ++k) {
+            // The set's own command: the nearest before its "//??" ("//BP" after it).
             qint64 command_at = -1;
-            for (qsizetype j = i; j >= 0 && j >= i - 2; --j)
-                if (chop_cr(received.at(j).bytes) == commands[k])
-                    command_at = received.at(j).steady_ms;
-            if (k == 2)
-                for (qsizetype j = i; j < received.size() && j <= i + 1; ++j)
+            if (k < 2) {
+                for (qsizetype j = i; j >= 0 && j >= i - 2 && command_at < 0; --j)
                     if (chop_cr(received.at(j).bytes) == commands[k])
                         command_at = received.at(j).steady_ms;
+            } else {
+                for (qsizetype j = i; j < received.size() && j <= i + 1 && command_at < 0; ++j)
+                    if (chop_cr(received.at(j).bytes) == commands[k])
+                        command_at = received.at(j).steady_ms;
+            }
             bool found = false;
             for (const auto &s : sent) {
                 if (s.link != link || s.steady_ms < command_at - 1 || command_at < 0)
