@@ -200,9 +200,13 @@ Plan make_plan(quint64 seed, int index, const Fixed &fixed)
     const bool quor = plan.model == "Quor";
     const int count = between(random, 2, std::max(2, fixed.max_steps));
     int at = between(random, 0, 300);
+    bool follow_with_refresh = false;
     for (int i = 0; i < count; ++i) {
         Step step;
         step.kind = Step_kind(weighted(random, {25, 20, 14, 6, 5, 7, 13, 4, quor ? 4 : 0, 3}));
+        // What a load left behind shows at the next read: often the next step.
+        if (follow_with_refresh && chance(random, 0.6))
+            step.kind = Step_kind::refresh;
         step.at_ms = at;
         step.pick = quint32(random());
         step.pick_2 = quint32(random());
@@ -255,6 +259,9 @@ Plan make_plan(quint64 seed, int index, const Fixed &fixed)
             step.clicks.append(between(random, 0, 5));
         step.on = chance(random, 0.5);
         plan.steps.append(step);
+        follow_with_refresh = step.kind == Step_kind::load
+            && ((step.variant == File_variant::line_missing && step.line >= 9 && step.line <= 12)
+                || (step.variant == File_variant::broken_value && step.broken == Broken::short_custom));
 
         // Often close together, sometimes past the parse and the load's wait.
         switch (weighted(random, {40, 40, 20})) {
