@@ -216,6 +216,7 @@ struct Switch_simulator::Impl
     QByteArray answer(const QByteArray &command) const;
     void apply(const QByteArray &command);
     const Script_entry *take_script(const QByteArray &command, Script_entry *once_copy);
+    void add_script(const Script_entry &entry);
     void take_command(int link, const sockaddr_in &peer, const QByteArray &bytes,
                       Clock::time_point now);
     void schedule_answer_when_sent(int link, const sockaddr_in &peer, const QByteArray &command,
@@ -837,18 +838,22 @@ QByteArray Switch_simulator::default_answer(const QByteArray &command) const
     return d->answer(command.endsWith('\r') ? command.chopped(1) : command);
 }
 
+void Switch_simulator::Impl::add_script(const Script_entry &entry)
+{
+    // A persistent script replaces the one for the same command.
+    if (!entry.once)
+        scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
+                                     [&entry](const Script_entry &e) {
+                                         return !e.once && e.pattern == entry.pattern;
+                                     }),
+                      scripts.end());
+    scripts.push_back(entry);
+}
+
 void Switch_simulator::script(const QByteArray &command, const QList<Chunk> &answer, bool once)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (!once) {
-        auto &scripts = d->scripts;
-        scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
-                                     [&command](const Impl::Script_entry &e) {
-                                         return !e.once && e.pattern == command;
-                                     }),
-                      scripts.end());
-    }
-    d->scripts.push_back({command, answer, once, {}});
+    d->add_script({command, answer, once, {}});
 }
 
 void Switch_simulator::clear_scripts()
@@ -896,15 +901,7 @@ void Switch_simulator::set_answers_when_sent(bool when_sent)
 void Switch_simulator::script_pieces(const QByteArray &command, const QList<Piece> &pieces, bool once)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (!once) {
-        auto &scripts = d->scripts;
-        scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
-                                     [&command](const Impl::Script_entry &e) {
-                                         return !e.once && e.pattern == command;
-                                     }),
-                      scripts.end());
-    }
-    d->scripts.push_back({command, {}, once, pieces});
+    d->add_script({command, {}, once, pieces});
 }
 
 QList<Switch_simulator::Sent> Switch_simulator::sent() const

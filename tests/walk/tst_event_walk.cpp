@@ -223,6 +223,9 @@ int main(int argc, char **argv)
     if (!parse_options(argc, argv, rest))
         return 2;
     options.program = QString::fromLocal8Bit(argv[0]);
+    // A long walk is one test function; CTest's timeout guards the shards.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
     if (options.worker >= 0)
         options.udp_address = QStringLiteral("127.0.31.%1").arg(options.worker + 1);
     QApplication app(argc, argv);

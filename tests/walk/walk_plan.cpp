@@ -86,6 +86,8 @@ QByteArray random_audio(Random &random)
     }
 }
 
+} // namespace
+
 Notice random_notice(Random &random, const QByteArray &model)
 {
     Notice notice;
@@ -96,6 +98,8 @@ Notice random_notice(Random &random, const QByteArray &model)
     notice.cells = random_cells(random);
     return notice;
 }
+
+namespace {
 
 // After a step: before, between and after its answers, inside and past the
 // 1000 ms the serial link waits for them.
@@ -145,6 +149,20 @@ QByteArray random_parking_value(Random &random)
 }
 
 } // namespace
+
+Broken_line broken_line(const Step &step)
+{
+    if (step.broken == Broken::short_custom) {
+        const QByteArray k = QByteArray::number(step.line % 4 + 1);
+        return {"Custom mouse movement setting " + k + ": ", "//MM C" + k + " 1"};
+    }
+    static const QList<Broken_line> numbers{
+        {"KM Control: ", "//cx"},          {"USB Control: ", "//ux"},
+        {"Limit Ports: ", "//Dx"},         {"Mouse Parking: ", "//MP ab 30"},
+        {"Resolution channel 1: ", "//CE 1 x"}, {"Resolution channel 2: ", "//CE 2 x"},
+        {"Resolution channel 3: ", "//CE 3 x"}, {"Resolution channel 4: ", "//CE 4 x"}};
+    return numbers.at(step.line % numbers.size());
+}
 
 Random random_for(quint64 seed, int index, int stream)
 {
@@ -397,15 +415,26 @@ QString describe(const Step &step)
         break;
     }
     case Step_kind::load: {
-        static const char *variants[] = {"whole", "line %1 missing", "line %1 broken (%2)", "cancelled"};
-        static const char *broken[] = {"not a number", "grid", "short custom line"};
-        QString variant = QLatin1String(variants[int(step.variant)]);
-        if (step.variant == File_variant::line_missing)
-            variant = variant.arg(step.line);
-        if (step.variant == File_variant::broken_value)
-            variant = variant.arg(step.line).arg(QLatin1String(broken[int(step.broken)]));
+        QString variant;
+        switch (step.variant) {
+        case File_variant::whole:
+            variant = QStringLiteral("whole");
+            break;
+        case File_variant::line_missing:
+            variant = QStringLiteral("its line %1 missing").arg(step.line);
+            break;
+        case File_variant::broken_value:
+            variant = step.broken == Broken::grid
+                ? QStringLiteral("its grid line placing channels 1 and 2 on one cell")
+                : QStringLiteral("\"%1%2\" in place").arg(QString::fromLatin1(broken_line(step).key),
+                                                           QString::fromLatin1(broken_line(step).value));
+            break;
+        case File_variant::cancelled:
+            variant = QStringLiteral("cancelled");
+            break;
+        }
         text = QStringLiteral("Load Settings File: %1 file, %2")
-                   .arg(step.source == File_source::saved ? QStringLiteral("the saved")
+                   .arg(step.source == File_source::saved ? QStringLiteral("the saved (else a built)")
                                                           : QStringLiteral("a built"),
                         variant);
         if (step.source == File_source::built && step.variant != File_variant::cancelled)

@@ -113,6 +113,18 @@ Random random_for(quint64 seed, int index, int stream);
 Plan make_plan(quint64 seed, int index, const Fixed &fixed);
 Switch_simulator::State random_state(Random &random, const QByteArray &model);
 
+// A notice of any kind the model knows, with its values.
+Notice random_notice(Random &random, const QByteArray &model);
+
+// The line a load with a broken value changes (not a number, a short custom
+// line): its key and the value put in place. The grid is broken from the file.
+struct Broken_line
+{
+    QByteArray key;
+    QByteArray value;
+};
+Broken_line broken_line(const Step &step);
+
 QString describe(const Notice &notice);
 QString describe(const Step &step);
 QString describe(const Plan &plan);

@@ -586,20 +586,7 @@ void Runner::hold_boxes(bool on)
         press_ok_when_on_top(message.box, hold_ms);
         // The switch speaks while the box is open.
         if (std::bernoulli_distribution(0.6)(box_random)) {
-            Notice notice = plan.steps.isEmpty() ? Notice() : plan.steps.first().notice;
-            notice.kind = Notice_kind(between(box_random, 0, 6));
-            if (!quor && notice.kind == Notice_kind::audio)
-                notice.kind = Notice_kind::km;
-            notice.channel = between(box_random, 1, 4);
-            static const QByteArrayList routings{"0", "F", "", "2", "1 3", "4"};
-            notice.audio = routings.at(between(box_random, 0, int(routings.size()) - 1));
-            for (int &cell : notice.cells)
-                cell = 0;
-            // A layout of its own, cells apart.
-            QList<int> cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-            std::shuffle(cells.begin(), cells.end(), box_random);
-            for (int k = 0; k < 4; ++k)
-                notice.cells[k] = cells.at(k);
+            const Notice notice = random_notice(box_random, plan.model);
             const int delay = between(box_random, 10, std::max(20, hold_ms - 50));
             note(QStringLiteral("\"%1\" held %2 ms; switch: %3 after %4 ms")
                      .arg(message.text).arg(hold_ms).arg(describe(notice)).arg(delay));
@@ -990,16 +977,12 @@ void Runner::load(const Step &step)
             return -1;
         };
         switch (step.broken) {
-        case Broken::not_a_number: {
-            static const QList<QPair<QByteArray, QByteArray>> broken{
-                {"KM Control: ", "//cx"},          {"USB Control: ", "//ux"},
-                {"Limit Ports: ", "//Dx"},         {"Mouse Parking: ", "//MP ab 30"},
-                {"Resolution channel 1: ", "//CE 1 x"}, {"Resolution channel 2: ", "//CE 2 x"},
-                {"Resolution channel 3: ", "//CE 3 x"}, {"Resolution channel 4: ", "//CE 4 x"}};
-            const auto &pick = broken.at(step.line % broken.size());
-            changed = line_of(pick.first);
+        case Broken::not_a_number:
+        case Broken::short_custom: {
+            const Broken_line broken = broken_line(step);
+            changed = line_of(broken.key);
             if (changed >= 0)
-                lines[changed] = pick.first + pick.second;
+                lines[changed] = broken.key + broken.value;
             break;
         }
         case Broken::grid: {
@@ -1010,13 +993,6 @@ void Runner::load(const Step &step)
                 cells[1] = cells[0];
                 lines[changed] = "Grid settings: " + topology_of(cells);
             }
-            break;
-        }
-        case Broken::short_custom: {
-            const QByteArray k = QByteArray::number(step.line % 4 + 1);
-            changed = line_of("Custom mouse movement setting " + k + ": ");
-            if (changed >= 0)
-                lines[changed] = "Custom mouse movement setting " + k + ": //MM C" + k + " 1";
             break;
         }
         }
