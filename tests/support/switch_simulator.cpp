@@ -199,13 +199,14 @@ struct Switch_simulator::Impl
         return outputs.back();
     }
 
-    // An unasked text waits while a cut answer is part-way out on its link:
+    // Nothing else goes out while a cut answer is part-way out on its link:
     // the time the answer's last piece is due, or none.
-    bool answer_under_way(int link, Clock::time_point *last_due) const
+    bool answer_under_way(int link, const Answer_group *own, Clock::time_point *last_due) const
     {
         bool found = false;
         for (const Output &o : outputs) {
-            if (o.link == link && o.group && o.group->gone > 0 && (!found || o.due > *last_due)) {
+            if (o.link == link && o.group && o.group.get() != own && o.group->gone > 0
+                && (!found || o.due > *last_due)) {
                 *last_due = o.due;
                 found = true;
             }
@@ -564,7 +565,7 @@ void Switch_simulator::Impl::flush(Clock::time_point now)
         Output output = std::move(*next);
         outputs.erase(next);
         Clock::time_point answer_done;
-        if (answers_when_sent && output.unasked && answer_under_way(output.link, &answer_done)) {
+        if (answers_when_sent && answer_under_way(output.link, output.group.get(), &answer_done)) {
             // Right after the answer's last piece, not inside it.
             output.due = answer_done;
             output.sequence = next_sequence++;

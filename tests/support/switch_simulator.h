@@ -188,8 +188,8 @@ public:
     // How a switch that answers from its state as it is when the answer goes
     // out behaves (default off: an answer is built when its command arrives).
     // What fell due before the commands of a read is sent before they are
-    // taken, and an unasked text that falls due while a cut answer is part-way
-    // out waits until the answer's last piece has gone.
+    // taken, and a text (a notice, another answer) that falls due while a cut
+    // answer is part-way out waits until the answer's last piece has gone.
     void set_answers_when_sent(bool when_sent);
     // Replaces the answer to a command (matched as script() does) with its
     // default answer cut into pieces; the answer is built when its first piece

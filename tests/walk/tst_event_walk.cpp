@@ -10,6 +10,7 @@
 // Sequence I of seed S is made from its own generator and starts from a new
 // window and a new switch, so "--seed S --only I" runs it again alone.
 
+#include "tests/support/modal_driver.h"
 #include "tests/walk/walk_check.h"
 #include "tests/walk/walk_runner.h"
 
@@ -146,6 +147,7 @@ void Tst_event_walk::walk()
     const int stride = options.worker < 0 ? 1 : options.workers;
     QElapsedTimer clock;
     clock.start();
+    options.began_ms = steady_ms();
     int run = 0;
     int failed = 0;
     int skipped = 0;

@@ -356,6 +356,13 @@ const QList<Rule> &rules()
          "A load begun between a query set and the parse of its answers: the load appends the file's "
          "four names and the parse the switch's four, so the resolution boxes hold 17 items; every "
          "later read removes four and appends four, so it lasts."},
+        {"saved_file_inconsistent", false,
+         field_bit(f_custom_labels) | field_bit(f_custom_items) | field_bit(f_resolution),
+         "Create Settings File takes the custom lines' X and Y from the stored answer to \"//rl\" and "
+         "their names from the resolution boxes, the labels from the page: saved while these disagree "
+         "(during a read's wait after the names were removed, between a load's two parts, after a "
+         "custom Submit), the file's custom lines contradict its own labels (names missing or from "
+         "another file); loading it gives the switch settings the labels do not show."},
         {"udp_texts_together", false, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
          "UDP link: datagrams pending together are read as one text, whose first notice value wins."},
     };

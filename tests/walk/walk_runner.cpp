@@ -449,6 +449,7 @@ private:
     Udp_access *access = nullptr;
     QTemporaryDir files;
     QString saved_file;
+    bool saved_file_consistent = true;
     int file_number = 0;
 
     qint64 steps_began_ms = 0;
@@ -1013,6 +1014,9 @@ void Runner::load(const Step &step)
                                           printable(content)));
 
     expect_load_lines(content, 1, t, t);
+    if (from_saved && !saved_file_consistent)
+        waive("saved_file_inconsistent", field_bit(f_custom_labels) | field_bit(f_custom_items) | field_bit(f_resolution),
+              t, QStringLiteral("the file's custom lines disagree with its labels"));
     if (step.variant != File_variant::whole || from_saved)
         permitted_boxes.insert(apply_error);
 
@@ -1145,6 +1149,24 @@ void Runner::save()
     required_boxes.append(QStringLiteral("File saved"));
     find<QPushButton>("pushButton_Create_Settings_File")->click();
     saved_file = path;
+    // Each custom line should say what its label line says.
+    QFile file(path);
+    saved_file_consistent = true;
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray content = file.readAll();
+        content.replace("\r\n", "\n");
+        for (int k = 1; k <= 4; ++k) {
+            const QByteArray n = QByteArray::number(k);
+            const QByteArray custom = file_value("Custom mouse movement setting " + n + ": ", content);
+            QByteArray label = file_value("Data from mouse movement label " + n + ": ", content);
+            const QByteArray prefix = "//MM C" + n + ' ';
+            if (!custom.startsWith(prefix) || custom.mid(prefix.size()) != label) {
+                saved_file_consistent = false;
+                note(QStringLiteral("saved: custom line %1 \"%2\" against label \"%3\"")
+                         .arg(k).arg(printable(custom), printable(label)));
+            }
+        }
+    }
 }
 
 void Runner::audio(const Step &step)
@@ -1330,10 +1352,17 @@ void Runner::classify_reads()
             const QByteArrayList answered = first_answers.split(' ');
             if (!(answered.contains("//rl") && answered.contains("//??") && answered.contains("//BP")))
                 why.append(QStringLiteral("the first datagram was not all the answers"));
-            for (const auto &s : sent)
-                if (s.link == link && s.bytes.contains(layout_notice) && s.steady_ms >= asked - 1000
-                    && s.steady_ms <= first_text + 5)
-                    why.append(QStringLiteral("a layout re-read was under way"));
+            // The first datagram after a layout notice is the layout re-read's.
+            const QByteArray *before_first = nullptr;
+            for (const auto &s : sent) {
+                if (s.link != link)
+                    continue;
+                if (s.steady_ms >= asked - 2)
+                    break;
+                before_first = &s.bytes;
+            }
+            if (before_first && before_first->contains(layout_notice))
+                why.append(QStringLiteral("a layout re-read took the answers"));
         }
         // Another query set before this one's parse empties the buffer.
         for (qsizetype j = i + 1; j < received.size(); ++j)
@@ -1346,6 +1375,15 @@ void Runner::classify_reads()
         read.why = why.join(QStringLiteral(", "));
         reads.append(read);
     }
+    // An earlier set's parse that falls inside this set's wait takes this
+    // set's answers from the buffer and empties it.
+    for (Read &later : reads)
+        for (const Read &earlier : std::as_const(reads))
+            if (plan.link == Link::serial && earlier.asked_ms < later.asked_ms && earlier.parse_ms > later.asked_ms - 5
+                && earlier.parse_ms < later.parse_ms && later.complete) {
+                later.complete = false;
+                later.why = QStringLiteral("an earlier set's parse took the answers");
+            }
 }
 
 void Runner::classify_layout_rereads()
@@ -1411,10 +1449,17 @@ void Runner::classify_layout_rereads()
 
 void Runner::check_commands()
 {
-    // A layout notice asks for the layout again.
-    for (const auto &s : std::as_const(sent))
-        if (s.bytes.contains(layout_notice))
-            expect({"//BP"}, QStringLiteral("layout notice"), s.steady_ms);
+    // A layout notice asks for the layout again; two that come together are
+    // read as one text and ask once.
+    qint64 last_notice = -1000;
+    for (const auto &s : std::as_const(sent)) {
+        if (!s.bytes.contains(layout_notice))
+            continue;
+        expect({"//BP"}, QStringLiteral("layout notice"), s.steady_ms);
+        if (s.steady_ms - last_notice <= 50)
+            expected.last().optional = true;
+        last_notice = s.steady_ms;
+    }
     // While an apply's error box is open, writing is off.
     for (Expected &e : expected)
         if (box_open_at(apply_error, e.due_ms) || box_open_at(apply_error, e.due_ms + 30))
@@ -1672,8 +1717,9 @@ void Runner::check_fields(const QString &phase)
 QString Runner::report() const
 {
     QString text;
-    text += QStringLiteral("=== walk sequence %1 of seed %2: %3 difference(s)\n")
-                .arg(plan.index).arg(plan.seed).arg(differences.size());
+    text += QStringLiteral("=== walk sequence %1 of seed %2: %3 difference(s), %4 s into the run\n")
+                .arg(plan.index).arg(plan.seed).arg(differences.size())
+                .arg((now() - options.began_ms) / 1000.0, 0, 'f', 1);
     text += QStringLiteral("rerun: ") + rerun_command(options, plan) + u'\n';
     text += describe(plan);
     text += QStringLiteral("what happened (ms after the first step):\n");

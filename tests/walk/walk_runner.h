@@ -23,6 +23,8 @@ struct Options
     int workers = 1;
     int worker = -1; // -1: not a worker (the parent, or a run without workers)
     QString udp_address = QStringLiteral("127.0.31.1");
+    // steady_ms() when the run began, for the reports.
+    qint64 began_ms = 0;
 };
 
 struct Outcome
