@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QMap>
 #include <QProcess>
@@ -104,9 +106,13 @@ namespace {
 bool run_workers(QStringList *failures)
 {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Each worker writes to a file of its own: a pipe read only at the end
+    // would fill up and stop the worker's GUI thread inside a sequence.
+    QTemporaryDir outputs;
     QList<QProcess *> processes;
     for (int w = 0; w < options.workers; ++w) {
         auto *process = new QProcess;
+        process->setStandardOutputFile(outputs.filePath(QString::number(w)));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Each window truncates its log when it is built: one log per worker.
         environment.insert(QStringLiteral("BRISALON_LOG_FILE"),
@@ -122,7 +128,8 @@ bool run_workers(QStringList *failures)
     for (int w = 0; w < processes.size(); ++w) {
         QProcess *process = processes.at(w);
         process->waitForFinished(-1);
-        const QByteArray output = process->readAll();
+        QFile file(outputs.filePath(QString::number(w)));
+        const QByteArray output = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         std::printf("--- worker %d of %d\n%s", w, options.workers, output.constData());
         if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
             passed = false;
@@ -153,7 +160,7 @@ void Tst_event_walk::walk()
     int skipped = 0;
     QMap<QString, int> by_kind;
     QMap<QString, int> allowed;
-    QMap<QString, int> noted;
+    QMap<QString, QList<int>> noted; // candidate, the sequences it let pass
     QStringList failures;
     bool stopped = false;
     const auto one = [&](int index) {
@@ -171,7 +178,7 @@ void Tst_event_walk::walk()
         for (const QString &id : outcome.allowed)
             ++allowed[id];
         for (const QString &id : outcome.noted)
-            ++noted[id];
+            noted[id].append(index);
         if (options.verbose)
             std::printf("    %s in %lld ms%s%s\n", outcome.passed ? "passed" : "FAILED",
                         static_cast<long long>(outcome.duration_ms),
@@ -208,8 +215,12 @@ void Tst_event_walk::walk()
     for (auto it = allowed.begin(); it != allowed.end(); ++it)
         allowed_list.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
     QStringList noted_list;
-    for (auto it = noted.begin(); it != noted.end(); ++it)
-        noted_list.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
+    for (auto it = noted.begin(); it != noted.end(); ++it) {
+        QStringList indexes;
+        for (int index : it.value())
+            indexes.append(QString::number(index));
+        noted_list.append(QStringLiteral("%1 in sequence(s) %2").arg(it.key(), indexes.join(u' ')));
+    }
     std::printf("walk: seed %llu: %d sequences (%s), %d skipped, %d failed, in %.1f s\n"
                 "walk: allowed differences: %s\nwalk: candidate faults let pass: %s\n",
                 static_cast<unsigned long long>(options.seed), run, qPrintable(kinds.join(QStringLiteral(", "))),

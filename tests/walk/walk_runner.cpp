@@ -1705,7 +1705,11 @@ void Runner::check_fields(const QString &phase)
                 continue;
             }
             if (!options.strict) {
-                outcome.noted.append(QStringLiteral("%1 (%2)").arg(waived_by[f].join(u','), field_name(field)));
+                QStringList candidates;
+                for (const QString &id : std::as_const(waived_by[f]))
+                    if (!candidates.contains(id))
+                        candidates.append(id);
+                outcome.noted.append(QStringLiteral("%1 (%2)").arg(candidates.join(u','), field_name(field)));
                 continue;
             }
         }
