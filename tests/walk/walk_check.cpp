@@ -345,6 +345,9 @@ const QList<Rule> &rules()
         {"usb_line_without_colon", true, field_bit(f_usb),
          "A \"Current USB Control \" line without a colon is no notice; only a parse of the answers "
          "reads it."},
+        {"line_wins_in_one_text", true, field_bit(f_km) | field_bit(f_usb),
+         "In one received text a \"Current KM Control: \" (\"Current USB Control: \") line wins over "
+         "\"**C\" (\"**U\"), whatever their order."},
         {"audio_text_to_end", true, field_bit(f_audio),
          "The audio routing after \"**A\" is read to the end of the received text: channel digits "
          "and F in later text of the same chunk tick boxes too."},
@@ -363,8 +366,9 @@ const QList<Rule> &rules()
          "(during a read's wait after the names were removed, between a load's two parts, after a "
          "custom Submit), the file's custom lines contradict its own labels (names missing or from "
          "another file); loading it gives the switch settings the labels do not show."},
-        {"udp_texts_together", false, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
-         "UDP link: datagrams pending together are read as one text, whose first notice value wins."},
+        {"texts_together", false, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
+         "Two notices of one kind read as one text (UDP datagrams pending together, serial writes "
+         "close together): the first value wins, the page shows the older one."},
     };
     return table;
 }

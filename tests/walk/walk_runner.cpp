@@ -6,6 +6,7 @@
 #include "tests/support/modal_driver.h"
 #include "tests/support/window_fixture.h"
 #include "tests/walk/walk_check.h"
+#include "tests/walk/walk_file.h"
 #include "tests/walk/walk_window.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -85,191 +85,6 @@ QByteArray chop_cr(QByteArray command)
     if (command.endsWith('\r'))
         command.chop(1);
     return command;
-}
-
-QByteArray padded(int value)
-{
-    return QByteArray::number(value).rightJustified(3, '0');
-}
-
-QByteArray cell_number(int cell)
-{
-    return QByteArray::number(cell).rightJustified(2, '0');
-}
-
-QByteArray topology_of(const std::array<int, 4> &cells)
-{
-    QByteArray command = "//";
-    for (int k = 0; k < 4; ++k)
-        command += "FF0" + QByteArray::number(k + 1) + "B" + cell_number(cells[k]);
-    return command;
-}
-
-QByteArray audio_command_of(const QByteArray &routing)
-{
-    if (routing == "0")
-        return "//a 0";
-    if (routing == "F")
-        return "//a f";
-    if (routing.isEmpty())
-        return "//a x";
-    return "//a " + routing;
-}
-
-QByteArray audio_state_of(const QByteArray &routing)
-{
-    if (routing == "0")
-        return "ALL";
-    if (routing == "F")
-        return "FOLLOW";
-    if (routing.isEmpty())
-        return "//a x";
-    QByteArray digits = routing;
-    digits.replace(' ', QByteArray());
-    return digits;
-}
-
-// A settings file as a window holding that state writes it.
-QList<QByteArray> file_lines(const State &s, bool quor)
-{
-    QList<QByteArray> lines{
-        "KM Control: //c" + QByteArray::number(s.km_channel),
-        "USB Control: //u" + QByteArray::number(s.usb_channel),
-        "Limit Ports: //D" + QByteArray::number(s.port_limit),
-        QByteArray("Cursor Rolling: ") + (s.cursor_rolling ? "//o1" : "//o0"),
-        "Mouse Parking: //MP " + QByteArray::number(s.parking_x) + ' ' + QByteArray::number(s.parking_y)};
-    for (int k = 0; k < 4; ++k)
-        lines.append("Resolution channel " + QByteArray::number(k + 1) + ": //CE " + QByteArray::number(k + 1)
-                     + ' ' + QByteArray::number(s.resolution[k]));
-    for (int k = 0; k < 4; ++k)
-        lines.append("Custom mouse movement setting " + QByteArray::number(k + 1) + ": //MM C"
-                     + QByteArray::number(k + 1) + ' ' + padded(s.custom[k].x) + ' ' + padded(s.custom[k].y)
-                     + ' ' + s.custom[k].name);
-    for (int k = 0; k < 4; ++k)
-        lines.append("Data from mouse movement label " + QByteArray::number(k + 1) + ": " + padded(s.custom[k].x)
-                     + ' ' + padded(s.custom[k].y) + ' ' + s.custom[k].name);
-    lines.append("Grid settings: " + topology_of(s.cells));
-    for (int k = 0; k < 4; ++k)
-        lines.append("Coordinates channel " + QByteArray::number(k + 1) + ": "
-                     + QByteArray::number((s.cells[k] - 1) / 4) + ' ' + QByteArray::number((s.cells[k] - 1) % 4));
-    lines.append(QByteArray("Buzzer: ") + (s.buzzer ? "//B1" : "//B0"));
-    lines.append(QByteArray("Mouse Mode: ") + (s.relative_mouse ? "//km" : "//ks"));
-    if (quor) {
-        lines.append("Audio settings: " + audio_command_of(s.audio));
-        lines.append("Audio chacked state: " + audio_state_of(s.audio));
-    }
-    return lines;
-}
-
-// The settings each file line fills on the page, by its key.
-Fields fields_of_line(const QByteArray &line)
-{
-    static const QList<QPair<QByteArray, Fields>> keys{
-        {"KM Control: ", field_bit(f_km)},
-        {"USB Control: ", field_bit(f_usb)},
-        {"Limit Ports: ", field_bit(f_ports)},
-        {"Cursor Rolling: ", field_bit(f_rolling)},
-        {"Mouse Parking: ", field_bit(f_parking)},
-        {"Resolution channel ", field_bit(f_resolution)},
-        // A name missing from the resolution boxes moves the names after it.
-        // A setting the switch refuses keeps its own record, against the label line.
-        {"Custom mouse movement setting ", field_bit(f_custom_items) | field_bit(f_resolution) | field_bit(f_custom_labels)},
-        {"Data from mouse movement label ", field_bit(f_custom_labels)},
-        {"Grid settings: ", field_bit(f_layout)},
-        {"Coordinates channel ", field_bit(f_layout)},
-        {"Buzzer: ", field_bit(f_buzzer)},
-        {"Mouse Mode: ", field_bit(f_mode)},
-        {"Audio ", field_bit(f_audio)},
-    };
-    for (const auto &key : keys)
-        if (line.startsWith(key.first))
-            return key.second;
-    return 0;
-}
-
-QByteArray file_value(const QByteArray &key, const QByteArray &content)
-{
-    const qsizetype at = content.indexOf(key);
-    if (at < 0)
-        return {};
-    const QByteArray rest = content.mid(at + key.size());
-    const qsizetype end = rest.indexOf('\n');
-    return end < 0 ? rest : rest.left(end);
-}
-
-bool number_in(const QByteArray &text, int low, int high)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
-    if (!digits.match(QString::fromLatin1(text)).hasMatch())
-        return false;
-    const int n = text.toInt();
-    return n >= low && n <= high;
-}
-
-// A grid value with four well-formed pieces, no channel and no cell twice;
-// the window sends no other value that holds a piece.
-bool whole_layout(const QByteArray &value, std::array<int, 4> *cells = nullptr)
-{
-    static const QRegularExpression piece(QStringLiteral("FF0([1-4])B(0[1-9]|1[0-6])"));
-    QSet<int> channels;
-    QSet<int> places;
-    int pieces = 0;
-    std::array<int, 4> found{};
-    for (const QRegularExpressionMatch &match : piece.globalMatch(QString::fromLatin1(value))) {
-        channels.insert(match.captured(1).toInt());
-        places.insert(match.captured(2).toInt());
-        found[match.captured(1).toInt() - 1] = match.captured(2).toInt();
-        ++pieces;
-    }
-    const bool whole = pieces == 4 && value.count("FF0") == 4 && channels.size() == 4 && places.size() == 4;
-    if (whole && cells)
-        *cells = found;
-    return whole;
-}
-
-// Whether the switch takes a file value as it takes the command.
-bool switch_takes(const QByteArray &line_key, const QByteArray &value)
-{
-    if (line_key == "KM Control: ")
-        return value.startsWith("//c") && number_in(value.mid(3), 1, 4);
-    if (line_key == "USB Control: ")
-        return value.startsWith("//u") && number_in(value.mid(3), 1, 4);
-    if (line_key == "Limit Ports: ")
-        return value.startsWith("//D") && number_in(value.mid(3), 2, 4);
-    if (line_key == "Cursor Rolling: ")
-        return value == "//o0" || value == "//o1";
-    if (line_key == "Mouse Parking: ") {
-        const QByteArrayList parts = value.mid(5).split(' ');
-        return value.startsWith("//MP ") && parts.size() == 2 && number_in(parts[0], 0, 100)
-            && number_in(parts[1], 0, 100);
-    }
-    if (line_key.startsWith("Resolution channel ")) {
-        const QByteArrayList parts = value.mid(5).split(' ');
-        return value.startsWith("//CE ") && parts.size() == 2 && number_in(parts[0], 1, 4)
-            && number_in(parts[1], 1, 13);
-    }
-    if (line_key.startsWith("Custom mouse movement setting ")) {
-        const QByteArrayList parts = value.split(' ');
-        return value.startsWith("//MM C") && parts.size() >= 4 && number_in(parts[2], 1, 500)
-            && number_in(parts[3], 1, 500);
-    }
-    if (line_key == "Grid settings: ")
-        return whole_layout(value);
-    if (line_key == "Buzzer: ")
-        return value == "//B0" || value == "//B1";
-    if (line_key == "Mouse Mode: ")
-        return value == "//km" || value == "//ks";
-    if (line_key == "Audio settings: ") {
-        static const QRegularExpression audio(QStringLiteral("^//a( 0| f| x|( [1-4])+)$"));
-        return audio.match(QString::fromLatin1(value)).hasMatch();
-    }
-    return true;
-}
-
-QByteArray key_of_line(const QByteArray &line)
-{
-    const qsizetype at = line.indexOf(": ");
-    return at < 0 ? line : line.left(at + 2);
 }
 
 // The touching check of the Layout page: side-by-side pairs, each counted from both ends.
@@ -378,6 +193,7 @@ private:
         bool complete;
         QString why;
         qint64 answered_ms[3] = {-1, -1, -1}; // last piece of the answers to //rl, //??, //BP
+        qint64 built_ms[3] = {-1, -1, -1};    // their first piece: the switch's state then
     };
 
     bool start();
@@ -393,7 +209,7 @@ private:
     void parking(const Step &step);
     void custom(const Step &step);
     void load(const Step &step);
-    void expect_load_lines(const QByteArray &content, int part, qint64 due, qint64 first_part_ms);
+    void expect_load_lines(const QByteArray &content, int part, qint64 due, qint64 first_part_ms, bool maybe);
     void expect_second_parts();
     void save();
     void audio(const Step &step);
@@ -1013,7 +829,7 @@ void Runner::load(const Step &step)
     note(QStringLiteral("file %1: %2").arg(from_saved ? QStringLiteral("as saved") : QStringLiteral("built"),
                                           printable(content)));
 
-    expect_load_lines(content, 1, t, t);
+    expect_load_lines(content, 1, t, t, false);
     if (from_saved && !saved_file_consistent)
         waive("saved_file_inconsistent", field_bit(f_custom_labels) | field_bit(f_custom_items) | field_bit(f_resolution),
               t, QStringLiteral("the file's custom lines disagree with its labels"));
@@ -1035,13 +851,14 @@ void Runner::load(const Step &step)
     quiet_from_ms = std::max(quiet_from_ms, now() + 2000 + 300 + quiet_margin_ms);
 }
 
-void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, qint64 first_part_ms)
+void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, qint64 first_part_ms, bool maybe)
 {
     // What a part sends, in its order; the Quor's last three follow the box.
     struct Line_id
     {
         const char *key;
         bool sent;
+        bool after_box = false; // the Quor's, once "Settings file applied" is closed
     };
     static const QList<Line_id> part_1{{"KM Control: ", true},
                                        {"Custom mouse movement setting 1: ", true},
@@ -1065,31 +882,43 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
                                                     {"Data from mouse movement label 4: ", false}};
     if (part == 2) {
         if (quor) {
-            ids.append({"Audio settings: ", true});
-            ids.append({"Audio chacked state: ", false});
+            ids.append({"Audio settings: ", true, true});
+            ids.append({"Audio chacked state: ", false, true});
         }
-        ids.append({"Mouse Mode: ", true});
+        ids.append({"Mouse Mode: ", true, quor});
     }
     const QByteArray grid = file_value("Grid settings: ", content);
     const bool grid_sent = !grid.contains("FF0") || whole_layout(grid);
+    qint64 box_closed = due;
+    for (const Modal_driver::Message &m : std::as_const(messages))
+        if (m.text == file_applied && m.shown_ms >= due - 10) {
+            box_closed = m.hidden_ms < 0 ? now() : m.hidden_ms;
+            break;
+        }
     for (const Line_id &id : std::as_const(ids)) {
         const QByteArray key(id.key);
+        const qint64 line_due = id.after_box ? box_closed : due;
         const QByteArray value = file_value(key, content);
         const Fields fields = fields_of_line(key);
         // A grid value that does not place each channel once is not sent: the
         // page must keep the layout the switch keeps.
         const bool sent = id.sent && !(key == "Grid settings: " && !grid_sent);
-        changes.append({fields, due});
-        if (sent)
-            expect({value}, QStringLiteral("load part %1").arg(part), due);
+        changes.append({fields, line_due});
+        if (sent) {
+            expect({value}, QStringLiteral("load part %1").arg(part), line_due);
+            expected.last().optional = maybe;
+        }
         if (!content.contains(key))
-            waive("file_line_missing", fields, due, QStringLiteral("no \"%1\" line").arg(QString::fromLatin1(key)));
+            waive("file_line_missing", fields, line_due, QStringLiteral("no \"%1\" line").arg(QString::fromLatin1(key)));
         else if (sent && !switch_takes(key, value))
-            waive("file_value_broken", fields, due, QStringLiteral("\"%1\" refused").arg(printable(key + value)));
+            waive("file_value_broken", fields, line_due, QStringLiteral("\"%1\" refused").arg(printable(key + value)));
     }
     if (part == 1)
         return;
-    required_boxes.append(file_applied);
+    if (maybe)
+        permitted_boxes.insert(file_applied);
+    else
+        required_boxes.append(file_applied);
     // The labels come 2000 ms after the settings they describe went out.
     for (int k = 1; k <= 4; ++k) {
         const QByteArray key = "Custom mouse movement setting " + QByteArray::number(k) + ": ";
@@ -1126,9 +955,15 @@ void Runner::expect_second_parts()
         for (const Load &load : std::as_const(loads))
             if (load.clicked_ms <= fires)
                 latest = &load;
-        if (!latest || latest->cancelled || latest->ended_ms > fires)
+        if (!latest || latest->cancelled)
             continue;
-        expect_load_lines(latest->content, 2, fires, latest->clicked_ms);
+        // Due while the latest load runs its first part (which clears what was
+        // loaded), the timer fires inside it or once the thread is free: the
+        // second part runs or not.
+        const bool maybe = fires >= latest->clicked_ms - 5 && fires <= latest->ended_ms + 20;
+        if (latest->ended_ms > fires && !maybe)
+            continue;
+        expect_load_lines(latest->content, 2, fires, latest->clicked_ms, maybe);
     }
 }
 
@@ -1311,6 +1146,8 @@ void Runner::classify_reads()
                     continue;
                 if (!s.answer_to.split(' ').contains(commands[k]))
                     continue;
+                if (read.built_ms[k] < 0)
+                    read.built_ms[k] = s.steady_ms;
                 if (s.last_piece) {
                     read.answered_ms[k] = s.steady_ms;
                     found = true;
@@ -1421,6 +1258,7 @@ void Runner::classify_layout_rereads()
                     reread.parse_ms = notice.steady_ms + parse_wait_ms;
                     reread.complete = true;
                     reread.answered_ms[2] = s.steady_ms;
+                    reread.built_ms[2] = s.steady_ms;
                     rereads.append(reread);
                     break;
                 }
@@ -1559,7 +1397,7 @@ void Runner::check_fields(const QString &phase)
                 field_bit(f_layout)};
             for (const Change &change : std::as_const(changes))
                 for (int k = 0; k < 3; ++k)
-                    if ((change.fields & by_answer[k]) && change.at_ms >= read.answered_ms[k] - 30
+                    if ((change.fields & by_answer[k]) && change.at_ms >= read.built_ms[k] - 30
                         && change.at_ms <= read.parse_ms + 30) {
                         all.append({&rule("user_change_before_parse"), change.fields & by_answer[k], read.parse_ms + 31,
                                     QStringLiteral("a change %1 ms before the parse").arg(read.parse_ms - change.at_ms)});
@@ -1576,31 +1414,60 @@ void Runner::check_fields(const QString &phase)
                             true});
     for (const Read &reread : std::as_const(rereads))
         for (const Change &change : std::as_const(changes))
-            if ((change.fields & field_bit(f_layout)) && change.at_ms >= reread.answered_ms[2] - 30
+            if ((change.fields & field_bit(f_layout)) && change.at_ms >= reread.built_ms[2] - 30
                 && change.at_ms <= reread.parse_ms + 30)
                 all.append({&rule("user_change_before_parse"), field_bit(f_layout), reread.parse_ms + 31,
                             QStringLiteral("a layout sent %1 ms before the re-read's decode").arg(reread.parse_ms - change.at_ms)});
-    // UDP: notices of one kind that may have been pending together.
-    if (plan.link == Link::udp) {
-        static const QList<QPair<QByteArray, Fields>> keys{
-            {"**C", field_bit(f_km)}, {"Current KM Control: ", field_bit(f_km)}, {"**U", field_bit(f_usb)},
-            {"Current USB Control: ", field_bit(f_usb)}, {"**M", field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio)},
-            {"**A", field_bit(f_audio)}};
+    // Texts that may have been read together (sent within 50 ms, or while a
+    // box kept the window from reading, which only a box opened in the UDP
+    // read slot does): a notice key twice, the first value wins; a channel line
+    // with a notice, the line wins.
+    {
+        struct Key
+        {
+            const char *text;
+            Fields fields;
+            bool line;
+        };
+        static const QList<Key> keys{{"**C", field_bit(f_km), false},
+                                     {"Current KM Control: ", field_bit(f_km), true},
+                                     {"**U", field_bit(f_usb), false},
+                                     {"Current USB Control: ", field_bit(f_usb), true},
+                                     {"**M", field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio), false},
+                                     {"**A", field_bit(f_audio), false}};
+        const auto fields_of = [](const QByteArray &text, bool line) {
+            Fields fields = 0;
+            for (const Key &key : keys)
+                if (key.line == line && text.contains(key.text) && !(qstrcmp(key.text, "**C") == 0 && text.contains("**CE")))
+                    fields |= key.fields;
+            return fields;
+        };
+        const auto same_key = [](const QByteArray &a, const QByteArray &b) {
+            Fields fields = 0;
+            for (const Key &key : keys)
+                if (a.contains(key.text) && b.contains(key.text))
+                    fields |= key.fields;
+            return fields;
+        };
         for (qsizetype i = 1; i < sent.size(); ++i) {
             const auto &a = sent.at(i - 1);
             const auto &b = sent.at(i);
-            const bool together = b.steady_ms - a.steady_ms <= 50 || [&] {
+            const bool together = b.steady_ms - a.steady_ms <= 50 || (plan.link == Link::udp && [&] {
                 for (const Modal_driver::Message &m : std::as_const(messages))
                     if (m.shown_ms <= a.steady_ms && (m.hidden_ms < 0 || m.hidden_ms >= b.steady_ms))
                         return true;
                 return false;
-            }();
+            }());
             if (!together)
                 continue;
-            for (const auto &key : keys)
-                if (a.bytes.contains(key.first) && b.bytes.contains(key.first))
-                    all.append({&rule("udp_texts_together"), key.second, b.steady_ms,
-                                QStringLiteral("\"%1\" twice, pending together").arg(QString::fromLatin1(key.first))});
+            if (const Fields fields = same_key(a.bytes, b.bytes))
+                all.append({&rule("texts_together"), fields, b.steady_ms,
+                            QStringLiteral("\"%1\" and \"%2\" read together").arg(printable(a.bytes), printable(b.bytes))});
+            const Fields lines = (fields_of(a.bytes, true) & fields_of(b.bytes, false))
+                | (fields_of(a.bytes, false) & fields_of(b.bytes, true));
+            if (lines)
+                all.append({&rule("line_wins_in_one_text"), lines, b.steady_ms,
+                            QStringLiteral("a channel line and a notice read together")});
         }
     }
     // A notice and a command of the same setting that crossed on the wire:
@@ -1684,7 +1551,8 @@ void Runner::check_fields(const QString &phase)
                     last_user = std::max(last_user, change.at_ms);
             if (last >= 0 && sent.at(last).steady_ms > last_user) {
                 QList<QByteArray> writes;
-                for (qsizetype i = std::max<qsizetype>(0, last - 2); i < sent.size() && i <= last + 5; ++i)
+                // The chunk may have begun several texts before (datagrams read together).
+                for (qsizetype i = std::max<qsizetype>(0, last - 9); i < sent.size() && i <= last + 3; ++i)
                     if (sent.at(i).link == link_number())
                         writes.append(sent.at(i).bytes);
                 if (audio_outcomes(writes, audio_from_routing(simulator->state().audio)).contains(shown[f])) {
