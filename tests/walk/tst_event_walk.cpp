@@ -8,7 +8,31 @@
 //                  [--workers K] [--strict] [--verbose] [Qt Test options]
 //
 // Sequence I of seed S is made from its own generator and starts from a new
-// window and a new switch, so "--seed S --only I" runs it again alone.
+// window and a new switch, so "--seed S --only I" runs it again alone (with
+// the same --model, --link and --steps, which change what is drawn). With
+// --workers the sequences are shared out to K processes of this program side
+// by side (each with a loopback address of its own for the UDP switch).
+//
+// A sequence: a random switch state and manner (line ends, the USB key's
+// colon, one datagram per answer), the window built and filled (checked
+// once), then 2 to 8 steps at random moments (walk_plan.h), each with the
+// notices that follow it; boxes are held open at random and pressed with a
+// real click, and the switch speaks while they are open.
+//
+// Quiet: no box open and none closed in the last 150 ms, no timer a step armed
+// still to fire (a load's second part at 2000 ms, the refresh 800 ms after a
+// custom Submit), nothing the simulator has still to send, nothing the window
+// has still to write, and nothing sent or received for 1100 ms (past the
+// 1000 ms parse and layout re-read a text can arm).
+//
+// Then: each setting as the page shows it against the switch (walk_check.h),
+// nothing left unread on the serial port or the UDP socket, the commands the
+// switch got against those the steps and the notices cause, and the boxes
+// against those the steps show. A difference is let pass only under a rule of
+// the table in walk_check.cpp, granted by an event of the sequence and ended
+// by the next complete read after it; candidate faults in the same table are
+// let pass and named unless --strict. A failure prints the sequence, what
+// happened with its times and the command that runs it again.
 
 #include "tests/support/modal_driver.h"
 #include "tests/walk/walk_check.h"

@@ -366,6 +366,11 @@ const QList<Rule> &rules()
          "(during a read's wait after the names were removed, between a load's two parts, after a "
          "custom Submit), the file's custom lines contradict its own labels (names missing or from "
          "another file); loading it gives the switch settings the labels do not show."},
+        {"layout_keys_in_names", false, field_bit(f_layout),
+         "UDP link: the layout is decoded from the whole datagram, in which the answer to \"//rl\" "
+         "comes first; a custom name holding \"01B\", \"02B\", \"03B\" or \"04B\" is taken for "
+         "that channel's position, and the layout cannot be read (\"Setting data from Dralo error\" "
+         "at every read) while such a name exists."},
         {"texts_together", false, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
          "Two notices of one kind read as one text (UDP datagrams pending together, serial writes "
          "close together): the first value wins, the page shows the older one."},

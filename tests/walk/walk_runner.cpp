@@ -149,6 +149,22 @@ namespace {
 
 void press_ok_when_on_top(QPointer<QMessageBox> box, int delay_ms);
 
+// The custom settings of an answer to "//rl" name one of the layout's keys.
+bool names_hold_a_layout_key(const QByteArray &answer)
+{
+    for (int k = 1; k <= 4; ++k) {
+        const QByteArray key = "C" + QByteArray::number(k) + '\t';
+        const qsizetype at = answer.indexOf(key);
+        if (at < 0)
+            continue;
+        const QByteArray line = answer.mid(at, answer.indexOf('\n', at) - at);
+        for (const char *position : {"01B", "02B", "03B", "04B"})
+            if (line.contains(position))
+                return true;
+    }
+    return false;
+}
+
 class Runner
 {
 public:
@@ -310,7 +326,8 @@ void Runner::configure(Switch_simulator &s)
     s.set_state(plan.state);
     s.set_line_end(plan.line_end);
     s.set_usb_key_colon(plan.usb_key_colon);
-    s.set_udp_datagram_per_answer(plan.datagram_per_answer);
+    // The start reads merged answers; the sequence's manner follows it.
+    s.set_udp_datagram_per_answer(false);
     s.set_answers_when_sent(true);
 }
 
@@ -1064,11 +1081,15 @@ Outcome Runner::run()
     if (started) {
         messages = driver->messages;
         received = simulator->received();
+        sent = simulator->sent();
+        steps_began_ms = now();
         check_fields(QStringLiteral("after the start"));
-        if (!driver->messages.isEmpty())
+        const bool keys_in_names = plan.link == Link::udp && names_hold_a_layout_key(simulator->default_answer("//rl"));
+        if (!driver->messages.isEmpty() && !(keys_in_names && !options.strict))
             differences.append(QStringLiteral("after the start: boxes shown: ") + driver->texts().join(QStringLiteral(", ")));
     }
     if (differences.isEmpty()) {
+        simulator->set_udp_datagram_per_answer(plan.datagram_per_answer);
         simulator->clear_received();
         sent_base = simulator->sent().size();
         message_base = driver->messages.size();
@@ -1078,6 +1099,9 @@ Outcome Runner::run()
             const qint64 due = steps_began_ms + step.at_ms;
             if (now() < due)
                 spin_until([this, due] { return now() >= due; }, int(due - now()) + 1000);
+            // The timers that fell due during the last step run before the next:
+            // no user acts in the same instant.
+            spin(1);
             run_step(step);
         }
         if (!wait_quiet(30000))
@@ -1350,6 +1374,11 @@ void Runner::check_boxes()
     for (const Read &read : std::as_const(reads))
         if (!read.complete)
             permitted_boxes.insert(parse_error);
+    // The layout cannot be read while a custom name holds one of its keys.
+    if (plan.link == Link::udp)
+        for (const auto &s : std::as_const(sent))
+            if (s.answer_to.split(' ').contains("//rl") && names_hold_a_layout_key(s.bytes) && !options.strict)
+                permitted_boxes.insert(parse_error);
     for (const Waiver &w : std::as_const(waivers))
         if (qstrcmp(w.rule->id, "writing_off_while_applying") == 0)
             permitted_boxes.insert(parse_error);
@@ -1500,6 +1529,13 @@ void Runner::check_fields(const QString &phase)
             if (s.answer_to.split(' ').contains("//QA"))
                 clearings.append({s.steady_ms, {s.steady_ms, field_bit(f_audio)}});
     }
+    // UDP: the layout is read from the whole datagram, the answer to "//rl"
+    // before it; a custom name holding a position key is taken for it.
+    if (plan.link == Link::udp)
+        for (const auto &s : std::as_const(sent))
+            if (s.answer_to.split(' ').contains("//rl") && names_hold_a_layout_key(s.bytes))
+                all.append({&rule("layout_keys_in_names"), field_bit(f_layout), s.steady_ms,
+                            QStringLiteral("a custom name holds a layout key"), true});
     // A USB line without its colon is no notice.
     if (!plan.usb_key_colon)
         for (const auto &s : std::as_const(sent))
