@@ -99,11 +99,11 @@ struct Switch_simulator::Impl
     struct Output
     {
         Clock::time_point due;
-        quint64 sequence;
-        int link;
-        sockaddr_in peer;
+        quint64 sequence = 0;
+        int link = 0;
+        sockaddr_in peer{};
         QByteArray bytes;
-        bool mergeable;
+        bool mergeable = false;
         QByteArray answer_to; // the commands answered, separated by blanks
         int piece = 0;
         bool last_piece = true;
@@ -193,7 +193,13 @@ struct Switch_simulator::Impl
     Output &schedule(Clock::time_point due, int link, const sockaddr_in &peer,
                      const QByteArray &bytes, bool mergeable, const QByteArray &answer_to = {})
     {
-        Output output{due, next_sequence++, link, peer, bytes, mergeable};
+        Output output;
+        output.due = due;
+        output.sequence = next_sequence++;
+        output.link = link;
+        output.peer = peer;
+        output.bytes = bytes;
+        output.mergeable = mergeable;
         output.answer_to = answer_to;
         outputs.push_back(output);
         return outputs.back();
