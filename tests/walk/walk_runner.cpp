@@ -1409,6 +1409,23 @@ void Runner::check_fields(const QString &phase)
     };
     QList<Waiver> all = waivers;
     for (const Read &read : std::as_const(reads)) {
+        // What the user sent after the answers were built and before the
+        // parse is put back, complete answers or not.
+        if (plan.link == Link::serial) {
+            static const Fields by_answer[3] = {
+                field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
+                    | field_bit(f_custom_labels) | field_bit(f_buzzer),
+                field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey),
+                field_bit(f_layout)};
+            for (const Change &change : std::as_const(changes))
+                for (int k = 0; k < 3; ++k) {
+                    // An answer that never came: the parse reads what the buffer holds.
+                    const qint64 built = read.built_ms[k] >= 0 ? read.built_ms[k] : read.asked_ms;
+                    if ((change.fields & by_answer[k]) && change.at_ms >= built - 30 && change.at_ms <= read.parse_ms + 30)
+                        all.append({&rule("user_change_before_parse"), change.fields & by_answer[k], read.parse_ms + 31,
+                                    QStringLiteral("a change %1 ms before the parse").arg(read.parse_ms - change.at_ms)});
+                }
+        }
         if (!read.complete) {
             waive(plan.link == Link::udp ? "udp_first_datagram" : "answers_incomplete", parsed_fields,
                   read.parse_ms, read.why);
@@ -1417,21 +1434,6 @@ void Runner::check_fields(const QString &phase)
         }
         // The parse and the notices in the answers set KM and USB as well.
         clearings.append({read.parse_ms, {read.asked_ms, parsed_fields | field_bit(f_km) | field_bit(f_usb)}});
-        // What the user sent after the answers left and before the parse is put back.
-        if (plan.link == Link::serial) {
-            static const Fields by_answer[3] = {
-                field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
-                    | field_bit(f_custom_labels) | field_bit(f_buzzer),
-                field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey),
-                field_bit(f_layout)};
-            for (const Change &change : std::as_const(changes))
-                for (int k = 0; k < 3; ++k)
-                    if ((change.fields & by_answer[k]) && change.at_ms >= read.built_ms[k] - 30
-                        && change.at_ms <= read.parse_ms + 30) {
-                        all.append({&rule("user_change_before_parse"), change.fields & by_answer[k], read.parse_ms + 31,
-                                    QStringLiteral("a change %1 ms before the parse").arg(read.parse_ms - change.at_ms)});
-                    }
-        }
     }
     // A load begun between a query set and its parse: its names and the
     // parse's both go into the resolution boxes.
