@@ -182,6 +182,7 @@ void Tst_event_walk::walk()
     int run = 0;
     int failed = 0;
     int skipped = 0;
+    int udp_refused = 0;
     QMap<QString, int> by_kind;
     QMap<QString, int> allowed;
     QMap<QString, QList<int>> noted; // candidate, the sequences it let pass
@@ -198,6 +199,8 @@ void Tst_event_walk::walk()
             return;
         }
         ++run;
+        if (outcome.udp_refused)
+            ++udp_refused;
         ++by_kind[QString::fromLatin1(plan.model) + (plan.link == walk::Link::udp ? QStringLiteral(" UDP") : QStringLiteral(" serial"))];
         for (const QString &id : outcome.allowed)
             ++allowed[id];
@@ -245,6 +248,9 @@ void Tst_event_walk::walk()
             indexes.append(QString::number(index));
         noted_list.append(QStringLiteral("%1 in sequence(s) %2").arg(it.key(), indexes.join(u' ')));
     }
+    if (udp_refused)
+        std::printf("walk: %d sequences drawn for the UDP link ran on the serial link: no UDP switch on port 23 here\n",
+                    udp_refused);
     std::printf("walk: seed %llu: %d sequences (%s), %d skipped, %d failed, in %.1f s\n"
                 "walk: allowed differences: %s\nwalk: candidate faults let pass: %s\n",
                 static_cast<unsigned long long>(options.seed), run, qPrintable(kinds.join(QStringLiteral(", "))),
@@ -263,8 +269,9 @@ int main(int argc, char **argv)
     // A long walk is one test function; CTest's timeout guards the shards.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
-    if (options.worker >= 0)
-        options.udp_address = QStringLiteral("127.0.31.%1").arg(options.worker + 1);
+    // An address of its own for each seed and worker: where no network
+    // namespace keeps the shards apart, they still do not share port 23.
+    options.udp_address = QStringLiteral("127.31.%1.%2").arg(options.seed % 250 + 1).arg(std::max(0, options.worker) + 1);
     QApplication app(argc, argv);
     Tst_event_walk test;
     int rest_count = int(rest.size());

@@ -369,9 +369,10 @@ bool Runner::start()
 {
     simulator = std::make_unique<Switch_simulator>();
     configure(*simulator);
+    // Without the right to bind port 23 the same steps go over the serial link.
     if (plan.link == Link::udp && !simulator->listen_udp(QHostAddress(options.udp_address))) {
-        outcome.skipped = true;
-        return false;
+        plan.link = Link::serial;
+        outcome.udp_refused = true;
     }
     build_window();
     // Filled once the answers are parsed: the hotkey label is set by the parse alone.
@@ -691,6 +692,8 @@ void Runner::drag(const Step &step)
     if (ports != 2)
         expect({"//D" + QByteArray::number(ports + 2)}, QStringLiteral("Submit"), t);
     clearings.append({now(), {t, field_bit(f_layout)}});
+    // The layout reached the switch once the box was closed.
+    changes.append({field_bit(f_layout), now()});
 }
 
 void Runner::parking(const Step &step)
@@ -1630,7 +1633,11 @@ QString Runner::report() const
     text += QStringLiteral("=== walk sequence %1 of seed %2: %3 difference(s), %4 s into the run\n")
                 .arg(plan.index).arg(plan.seed).arg(differences.size())
                 .arg((now() - options.began_ms) / 1000.0, 0, 'f', 1);
-    text += QStringLiteral("rerun: ") + rerun_command(options, plan) + u'\n';
+    // From the worktree; the UDP switch binds port 23 in a namespace of its own.
+    text += QStringLiteral("rerun: QT_QPA_PLATFORM=offscreen BRISALON_LOG_FILE=/tmp/walk.log BRISALON_SERIAL_PORTS= "
+                           "BRISALON_BROADCAST_ADDRESS=127.0.0.1 %1%2\n")
+                .arg(plan.link == Link::udp ? QStringLiteral("unshare -n sh tests/support/with_loopback.sh ") : QString(),
+                     rerun_command(options, plan));
     text += describe(plan);
     text += QStringLiteral("what happened (ms after the first step):\n");
     for (const Step_record &r : records)

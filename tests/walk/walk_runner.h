@@ -22,7 +22,7 @@ struct Options
     // Sequences index % workers == worker of the seed run in that worker process.
     int workers = 1;
     int worker = -1; // -1: not a worker (the parent, or a run without workers)
-    QString udp_address = QStringLiteral("127.0.31.1");
+    QString udp_address = QStringLiteral("127.31.1.1");
     // steady_ms() when the run began, for the reports.
     qint64 began_ms = 0;
 };
@@ -30,7 +30,8 @@ struct Options
 struct Outcome
 {
     bool passed = true;
-    bool skipped = false;   // the rig could not run it (no UDP here)
+    bool skipped = false;   // the rig could not run it
+    bool udp_refused = false; // no UDP switch here: run on the serial link
     QString report;         // on failure: everything needed to see and replay it
     QStringList allowed;    // the rules that let a difference pass
     QStringList noted;      // candidate faults let pass
