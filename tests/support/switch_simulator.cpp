@@ -226,8 +226,8 @@ struct Switch_simulator::Impl
     void add_script(const Script_entry &entry);
     void take_command(int link, const sockaddr_in &peer, const QByteArray &bytes,
                       Clock::time_point now);
-    void schedule_answer_when_sent(int link, const sockaddr_in &peer, const QByteArray &command,
-                                   Clock::time_point now);
+    void schedule_default_answer(int link, const sockaddr_in &peer, const QByteArray &command,
+                                 Clock::time_point now);
     void send(Output &output);
     void receive(int link, const sockaddr_in &peer, const QByteArray &bytes,
                  Clock::time_point now);
@@ -432,58 +432,40 @@ void Switch_simulator::Impl::take_command(int link, const sockaddr_in &peer,
         }
         return;
     }
-    if (answers_when_sent) {
-        schedule_answer_when_sent(link, peer, command, now);
-        return;
-    }
+    schedule_default_answer(link, peer, command, now);
+}
+
+void Switch_simulator::Impl::schedule_default_answer(int link, const sockaddr_in &peer,
+                                                     const QByteArray &command, Clock::time_point now)
+{
     const QByteArray text = answer(command);
     if (text.isEmpty())
         return;
+    // The answer's text is taken now, or built again when it goes out.
+    const auto fill = [&](Output &output) {
+        if (answers_when_sent)
+            output.answers_of.append(command);
+        else
+            output.bytes += text;
+    };
     if (link == udp_link && coalesce_ms > 0) {
         for (Output &output : outputs) {
             if (output.mergeable && output.link == udp_link && same_endpoint(output.peer, peer)) {
                 if (datagram_per_answer) {
                     // Its own datagram, sent right after the earlier ones.
                     const Clock::time_point due = output.due;
-                    schedule(due, link, peer, text, true, command);
+                    fill(schedule(due, link, peer, {}, true, command));
                 } else {
-                    output.bytes += text;
+                    fill(output);
                     output.answer_to += ' ' + command;
                 }
                 return;
             }
         }
-        schedule(now + std::chrono::milliseconds(coalesce_ms), link, peer, text, true, command);
+        fill(schedule(now + std::chrono::milliseconds(coalesce_ms), link, peer, {}, true, command));
         return;
     }
-    schedule(now, link, peer, text, false, command);
-}
-
-void Switch_simulator::Impl::schedule_answer_when_sent(int link, const sockaddr_in &peer,
-                                                       const QByteArray &command,
-                                                       Clock::time_point now)
-{
-    // Whether there is an answer does not depend on the state, only its text.
-    if (answer(command).isEmpty())
-        return;
-    if (link == udp_link && coalesce_ms > 0) {
-        for (Output &output : outputs) {
-            if (output.mergeable && output.link == udp_link && same_endpoint(output.peer, peer)) {
-                if (datagram_per_answer) {
-                    const Clock::time_point due = output.due;
-                    schedule(due, link, peer, {}, true, command).answers_of.append(command);
-                } else {
-                    output.answers_of.append(command);
-                    output.answer_to += ' ' + command;
-                }
-                return;
-            }
-        }
-        schedule(now + std::chrono::milliseconds(coalesce_ms), link, peer, {}, true, command)
-            .answers_of.append(command);
-        return;
-    }
-    schedule(now, link, peer, {}, false, command).answers_of.append(command);
+    fill(schedule(now, link, peer, {}, false, command));
 }
 
 void Switch_simulator::Impl::receive(int link, const sockaddr_in &peer, const QByteArray &bytes,

@@ -201,7 +201,8 @@ void Tst_event_walk::walk()
         ++run;
         if (outcome.udp_refused)
             ++udp_refused;
-        ++by_kind[QString::fromLatin1(plan.model) + (plan.link == walk::Link::udp ? QStringLiteral(" UDP") : QStringLiteral(" serial"))];
+        const bool udp = plan.link == walk::Link::udp && !outcome.udp_refused;
+        ++by_kind[QString::fromLatin1(plan.model) + (udp ? QStringLiteral(" UDP") : QStringLiteral(" serial"))];
         for (const QString &id : outcome.allowed)
             ++allowed[id];
         for (const QString &id : outcome.noted)
