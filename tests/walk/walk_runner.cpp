@@ -907,8 +907,22 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         }
         ids.append({"Mouse Mode: ", true, quor});
     }
+    // The grid line goes out for sure only when it places the channels where
+    // the coordinates lines do. Otherwise the window sends a value without
+    // pieces and a whole one and shows the coordinates, or (mended) sends
+    // nothing and changes nothing; a value with broken pieces never goes.
     const QByteArray grid = file_value("Grid settings: ", content);
-    const bool grid_sent = !grid.contains("FF0") || whole_layout(grid);
+    std::array<int, 4> from_grid{};
+    const bool whole = whole_layout(grid, &from_grid);
+    std::array<int, 4> from_coordinates{};
+    bool coordinates_whole = true;
+    for (int k = 0; k < 4; ++k) {
+        const QByteArrayList rc = file_value("Coordinates channel " + QByteArray::number(k + 1) + ": ", content).split(' ');
+        coordinates_whole = coordinates_whole && rc.size() == 2 && number_in(rc[0], 0, 3) && number_in(rc[1], 0, 3);
+        from_coordinates[k] = coordinates_whole ? rc[0].toInt() * 4 + rc[1].toInt() + 1 : 0;
+    }
+    const bool layouts_agree = whole && coordinates_whole && from_grid == from_coordinates;
+    const bool grid_sent = !grid.contains("FF0") || whole;
     qint64 box_closed = due;
     for (const Modal_driver::Message &m : std::as_const(messages))
         if (m.text == file_applied && m.shown_ms >= due - 10) {
@@ -926,7 +940,7 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         changes.append({fields, line_due});
         if (sent) {
             expect({value}, QStringLiteral("load part %1").arg(part), line_due);
-            expected.last().optional = maybe;
+            expected.last().optional = maybe || (key == "Grid settings: " && !layouts_agree);
         }
         if (!content.contains(key))
             waive("file_line_missing", fields, line_due, QStringLiteral("no \"%1\" line").arg(QString::fromLatin1(key)));
@@ -949,17 +963,8 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         if (submitted >= first_part_ms && submitted <= due)
             waive("file_labels_apart", field_bit(f_custom_labels), due, QStringLiteral("a custom Submit in between"));
     // The page takes the coordinates, the switch the grid line.
-    if (grid_sent) {
-        std::array<int, 4> from_grid{};
-        const bool whole = whole_layout(grid, &from_grid);
-        std::array<int, 4> from_coordinates{};
-        for (int k = 0; k < 4; ++k) {
-            const QByteArrayList rc = file_value("Coordinates channel " + QByteArray::number(k + 1) + ": ", content).split(' ');
-            from_coordinates[k] = rc.size() == 2 ? rc[0].toInt() * 4 + rc[1].toInt() + 1 : 1;
-        }
-        if (!whole || from_grid != from_coordinates)
-            waive("file_layout_disagrees", field_bit(f_layout), due, QStringLiteral("grid and coordinates disagree"));
-    }
+    if (grid_sent && !layouts_agree)
+        waive("file_layout_disagrees", field_bit(f_layout), due, QStringLiteral("grid and coordinates disagree"));
 }
 
 void Runner::expect_second_parts()
@@ -980,10 +985,13 @@ void Runner::expect_second_parts()
         // Due while the latest load runs its first part (which clears what was
         // loaded), the timer fires inside it or once the thread is free: the
         // second part runs or not.
-        const bool maybe = fires >= latest->clicked_ms - 5 && fires <= latest->ended_ms + 20;
-        if (latest->ended_ms > fires && !maybe)
+        const bool inside = fires >= latest->clicked_ms - 5 && fires <= latest->ended_ms + 20;
+        if (latest->ended_ms > fires && !inside)
             continue;
-        expect_load_lines(latest->content, 2, fires, latest->clicked_ms, maybe);
+        // An earlier load's timer runs the latest file's second part early, or
+        // (mended) leaves it to the latest load's own timer.
+        const bool earlier = &armed != latest;
+        expect_load_lines(latest->content, 2, fires, latest->clicked_ms, inside || earlier);
     }
 }
 
