@@ -1235,6 +1235,11 @@ void Runner::classify_reads()
             }
             if (before_first && before_first->contains(layout_notice))
                 why.append(QStringLiteral("a layout re-read took the answers"));
+            // Behind a box opened in the read slot the window reads later what
+            // queued meanwhile, older texts first.
+            for (const Modal_driver::Message &m : std::as_const(messages))
+                if (m.text == parse_error && m.shown_ms <= first_text && (m.hidden_ms < 0 || m.hidden_ms >= first_text))
+                    why.append(QStringLiteral("the answers came behind a box"));
         }
         // Another query set before this one's parse empties the buffer.
         for (qsizetype j = i + 1; j < received.size(); ++j)
@@ -1446,6 +1451,42 @@ void Runner::check_fields(const QString &phase)
         // The parse and the notices in the answers set KM and USB as well.
         clearings.append({read.parse_ms, {read.asked_ms, parsed_fields | field_bit(f_km) | field_bit(f_usb)}});
     }
+    // UDP: a text is handled in the read slot at once, unless a box opened by
+    // its parse (or open when it came) holds the handling until it closes;
+    // what the user or a load sent from the moment the text was built to then
+    // is put back by the rest of its handling.
+    if (plan.link == Link::udp) {
+        for (const auto &d : std::as_const(sent)) {
+            if (d.link != Switch_simulator::udp_link)
+                continue;
+            qint64 done = d.steady_ms;
+            for (const Modal_driver::Message &m : std::as_const(messages))
+                if (m.text == parse_error && m.shown_ms <= d.steady_ms + 100
+                    && (m.hidden_ms < 0 || m.hidden_ms >= d.steady_ms))
+                    done = std::max(done, m.hidden_ms < 0 ? now() : m.hidden_ms);
+            if (done == d.steady_ms)
+                continue;
+            const QByteArrayList answers = d.answer_to.split(' ');
+            Fields fields = 0;
+            if (answers.contains("//rl"))
+                fields |= field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
+                    | field_bit(f_custom_labels) | field_bit(f_buzzer);
+            if (answers.contains("//??"))
+                fields |= field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey);
+            if (answers.contains("//BP"))
+                fields |= field_bit(f_layout);
+            if (answers.contains("//QA") || d.bytes.contains("**A") || d.bytes.contains("**M"))
+                fields |= field_bit(f_audio);
+            if (d.bytes.contains("**C") || d.bytes.contains("Current KM Control: ") || d.bytes.contains("**M"))
+                fields |= field_bit(f_km);
+            if (d.bytes.contains("**U") || d.bytes.contains("Current USB Control: ") || d.bytes.contains("**M"))
+                fields |= field_bit(f_usb);
+            for (const Change &change : std::as_const(changes))
+                if ((change.fields & fields) && change.at_ms >= d.steady_ms - 30 && change.at_ms <= done + 30)
+                    all.append({&rule("user_change_before_parse"), change.fields & fields, done + 31,
+                                QStringLiteral("a change while a box held the text's handling")});
+        }
+    }
     // A load begun between a query set and its parse: its names and the
     // parse's both go into the resolution boxes.
     for (const Read &read : std::as_const(reads))
@@ -1460,9 +1501,10 @@ void Runner::check_fields(const QString &phase)
                 && change.at_ms <= reread.parse_ms + 30)
                 all.append({&rule("user_change_before_parse"), field_bit(f_layout), reread.parse_ms + 31,
                             QStringLiteral("a layout sent %1 ms before the re-read's decode").arg(reread.parse_ms - change.at_ms)});
-    // Texts that may have been read together (sent within 50 ms, or while a
-    // box kept the window from reading, which only a box opened in the UDP
-    // read slot does): a notice key twice, the first value wins; a channel line
+    // Texts that may have been read together (sent within 150 ms, as a GUI
+    // thread busy building a dialog reads them, or while a box kept the window
+    // from reading, which only a box opened in the UDP read slot does): two
+    // notices of one setting, the first the handlers take wins; a channel line
     // with a notice, the line wins.
     {
         struct Key
@@ -1484,25 +1526,25 @@ void Runner::check_fields(const QString &phase)
                     fields |= key.fields;
             return fields;
         };
-        const auto same_key = [](const QByteArray &a, const QByteArray &b) {
-            Fields fields = 0;
-            for (const Key &key : keys)
-                if (a.contains(key.text) && b.contains(key.text))
-                    fields |= key.fields;
-            return fields;
+        const auto same_setting = [&fields_of](const QByteArray &a, const QByteArray &b) {
+            return (fields_of(a, false) | fields_of(a, true)) & (fields_of(b, false) | fields_of(b, true));
         };
         for (qsizetype i = 1; i < sent.size(); ++i) {
             const auto &a = sent.at(i - 1);
             const auto &b = sent.at(i);
-            const bool together = b.steady_ms - a.steady_ms <= 50 || (plan.link == Link::udp && [&] {
+            const bool behind_a_box = plan.link == Link::udp && [&] {
                 for (const Modal_driver::Message &m : std::as_const(messages))
                     if (m.shown_ms <= a.steady_ms && (m.hidden_ms < 0 || m.hidden_ms >= b.steady_ms))
                         return true;
                 return false;
-            }());
+            }();
+            // Two notices further apart while the GUI thread was busy; an
+            // answer and a notice only as close as the link merges them.
+            const bool notices = a.answer_to.isEmpty() && b.answer_to.isEmpty();
+            const bool together = b.steady_ms - a.steady_ms <= (notices ? 150 : 50) || behind_a_box;
             if (!together)
                 continue;
-            if (const Fields fields = same_key(a.bytes, b.bytes))
+            if (const Fields fields = same_setting(a.bytes, b.bytes))
                 all.append({&rule("texts_together"), fields, b.steady_ms,
                             QStringLiteral("\"%1\" and \"%2\" read together").arg(printable(a.bytes), printable(b.bytes))});
             const Fields lines = (fields_of(a.bytes, true) & fields_of(b.bytes, false))
@@ -1510,6 +1552,15 @@ void Runner::check_fields(const QString &phase)
             if (lines)
                 all.append({&rule("line_wins_in_one_text"), lines, b.steady_ms,
                             QStringLiteral("a channel line and a notice read together")});
+            // Serial: the layout notice empties the buffer before its notices are read.
+            const Fields channels = field_bit(f_km) | field_bit(f_usb);
+            const Fields with_layout = plan.link == Link::serial
+                ? ((a.bytes.contains(layout_notice) ? (fields_of(b.bytes, false) | fields_of(b.bytes, true)) : 0)
+                   | (b.bytes.contains(layout_notice) ? (fields_of(a.bytes, false) | fields_of(a.bytes, true)) : 0)) & channels
+                : 0;
+            if (with_layout)
+                all.append({&rule("lost_with_layout_notice"), with_layout, b.steady_ms,
+                            QStringLiteral("a notice read with a layout notice")});
         }
     }
     // A notice and a command of the same setting that crossed on the wire:
