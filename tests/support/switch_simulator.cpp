@@ -85,14 +85,34 @@ struct Switch_simulator::Impl
         QByteArray output; // what the pty would not take yet
     };
 
+    // A default answer that goes out in pieces, built when the first one goes.
+    struct Answer_group
+    {
+        QByteArray command;
+        QByteArray text;
+        bool built = false;
+        int pieces = 0;
+        int gone = 0; // pieces sent or found empty
+        qsizetype offset = 0;
+    };
+
     struct Output
     {
         Clock::time_point due;
-        quint64 sequence;
-        int link;
-        sockaddr_in peer;
+        quint64 sequence = 0;
+        int link = 0;
+        sockaddr_in peer{};
         QByteArray bytes;
-        bool mergeable;
+        bool mergeable = false;
+        QByteArray answer_to; // the commands answered, separated by blanks
+        int piece = 0;
+        bool last_piece = true;
+        // Built as the output goes: the answers to these commands, in order.
+        QByteArrayList answers_of;
+        std::shared_ptr<Answer_group> group;
+        int length = 0;
+        std::function<void(State &)> change;
+        bool unasked = false;
     };
 
     struct Script_entry
@@ -100,6 +120,7 @@ struct Switch_simulator::Impl
         QByteArray pattern;
         QList<Chunk> chunks;
         bool once;
+        QList<Piece> pieces;
     };
 
     mutable std::mutex mutex;
@@ -129,6 +150,8 @@ struct Switch_simulator::Impl
 
     std::vector<Output> outputs;
     quint64 next_sequence = 0;
+    bool answers_when_sent = false;
+    QList<Sent> sent;
 
     QList<Received> received;
     std::map<int, QByteArray> raw;
@@ -167,17 +190,45 @@ struct Switch_simulator::Impl
         ptys.erase(it);
     }
 
-    void schedule(Clock::time_point due, int link, const sockaddr_in &peer,
-                  const QByteArray &bytes, bool mergeable)
+    Output &schedule(Clock::time_point due, int link, const sockaddr_in &peer,
+                     const QByteArray &bytes, bool mergeable, const QByteArray &answer_to = {})
     {
-        outputs.push_back({due, next_sequence++, link, peer, bytes, mergeable});
+        Output output;
+        output.due = due;
+        output.sequence = next_sequence++;
+        output.link = link;
+        output.peer = peer;
+        output.bytes = bytes;
+        output.mergeable = mergeable;
+        output.answer_to = answer_to;
+        outputs.push_back(output);
+        return outputs.back();
+    }
+
+    // Nothing else goes out while a cut answer is part-way out on its link:
+    // the time the answer's last piece is due, or none.
+    bool answer_under_way(int link, const Answer_group *own, Clock::time_point *last_due) const
+    {
+        bool found = false;
+        for (const Output &o : outputs) {
+            if (o.link == link && o.group && o.group.get() != own && o.group->gone > 0
+                && (!found || o.due > *last_due)) {
+                *last_due = o.due;
+                found = true;
+            }
+        }
+        return found;
     }
 
     QByteArray answer(const QByteArray &command) const;
     void apply(const QByteArray &command);
     const Script_entry *take_script(const QByteArray &command, Script_entry *once_copy);
+    void add_script(const Script_entry &entry);
     void take_command(int link, const sockaddr_in &peer, const QByteArray &bytes,
                       Clock::time_point now);
+    void schedule_default_answer(int link, const sockaddr_in &peer, const QByteArray &command,
+                                 Clock::time_point now);
+    void send(Output &output);
     void receive(int link, const sockaddr_in &peer, const QByteArray &bytes,
                  Clock::time_point now);
     void write_pty(Pty &pty);
@@ -357,31 +408,64 @@ void Switch_simulator::Impl::take_command(int link, const sockaddr_in &peer,
     apply(command);
     Script_entry once_copy;
     if (const Script_entry *entry = take_script(command, &once_copy)) {
-        for (const Chunk &chunk : entry->chunks)
-            schedule(now + std::chrono::milliseconds(chunk.delay_ms), link, peer, chunk.bytes,
-                     false);
+        if (!entry->pieces.isEmpty()) {
+            auto group = std::make_shared<Answer_group>();
+            group->command = command;
+            group->pieces = int(entry->pieces.size());
+            for (int i = 0; i < entry->pieces.size(); ++i) {
+                const Piece &piece = entry->pieces.at(i);
+                Output &output = schedule(now + std::chrono::milliseconds(piece.delay_ms), link,
+                                          peer, {}, false, command);
+                output.group = group;
+                output.length = piece.length;
+                output.piece = i;
+                output.last_piece = i == entry->pieces.size() - 1;
+            }
+            return;
+        }
+        for (int i = 0; i < entry->chunks.size(); ++i) {
+            const Chunk &chunk = entry->chunks.at(i);
+            Output &output = schedule(now + std::chrono::milliseconds(chunk.delay_ms), link, peer,
+                                      chunk.bytes, false, command);
+            output.piece = i;
+            output.last_piece = i == entry->chunks.size() - 1;
+        }
         return;
     }
+    schedule_default_answer(link, peer, command, now);
+}
+
+void Switch_simulator::Impl::schedule_default_answer(int link, const sockaddr_in &peer,
+                                                     const QByteArray &command, Clock::time_point now)
+{
     const QByteArray text = answer(command);
     if (text.isEmpty())
         return;
+    // The answer's text is taken now, or built again when it goes out.
+    const auto fill = [&](Output &output) {
+        if (answers_when_sent)
+            output.answers_of.append(command);
+        else
+            output.bytes += text;
+    };
     if (link == udp_link && coalesce_ms > 0) {
         for (Output &output : outputs) {
             if (output.mergeable && output.link == udp_link && same_endpoint(output.peer, peer)) {
                 if (datagram_per_answer) {
                     // Its own datagram, sent right after the earlier ones.
                     const Clock::time_point due = output.due;
-                    schedule(due, link, peer, text, true);
+                    fill(schedule(due, link, peer, {}, true, command));
                 } else {
-                    output.bytes += text;
+                    fill(output);
+                    output.answer_to += ' ' + command;
                 }
                 return;
             }
         }
-        schedule(now + std::chrono::milliseconds(coalesce_ms), link, peer, text, true);
+        fill(schedule(now + std::chrono::milliseconds(coalesce_ms), link, peer, {}, true, command));
         return;
     }
-    schedule(now, link, peer, text, false);
+    fill(schedule(now, link, peer, {}, false, command));
 }
 
 void Switch_simulator::Impl::receive(int link, const sockaddr_in &peer, const QByteArray &bytes,
@@ -418,26 +502,66 @@ void Switch_simulator::Impl::write_pty(Pty &pty)
     }
 }
 
+void Switch_simulator::Impl::send(Output &output)
+{
+    QByteArray bytes = output.bytes;
+    for (const QByteArray &command : std::as_const(output.answers_of))
+        bytes += answer(command);
+    if (output.group) {
+        Answer_group &group = *output.group;
+        if (!group.built) {
+            group.text = answer(group.command);
+            group.built = true;
+        }
+        bytes = output.length < 0 ? group.text.mid(group.offset)
+                                  : group.text.mid(group.offset, output.length);
+        group.offset += bytes.size();
+        ++group.gone;
+        if (bytes.isEmpty())
+            return;
+    }
+    if (output.change)
+        output.change(state);
+    if (output.link == udp_link) {
+        if (udp_fd >= 0)
+            ::sendto(udp_fd, bytes.constData(), bytes.size(), 0,
+                     reinterpret_cast<const sockaddr *>(&output.peer), sizeof output.peer);
+    } else if (Pty *pty = find_pty(output.link)) {
+        // One write per chunk; what the pty will not take waits for POLLOUT.
+        const bool idle = pty->output.isEmpty();
+        pty->output += bytes;
+        if (idle)
+            write_pty(*pty);
+    } else {
+        return;
+    }
+    sent.append({output.link, bytes,
+                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+                     .count(),
+                 output.answer_to, output.piece, output.last_piece});
+}
+
 void Switch_simulator::Impl::flush(Clock::time_point now)
 {
-    std::stable_sort(outputs.begin(), outputs.end(), [](const Output &a, const Output &b) {
+    auto earlier = [](const Output &a, const Output &b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    auto it = outputs.begin();
-    for (; it != outputs.end() && it->due <= now; ++it) {
-        if (it->link == udp_link) {
-            if (udp_fd >= 0)
-                ::sendto(udp_fd, it->bytes.constData(), it->bytes.size(), 0,
-                         reinterpret_cast<const sockaddr *>(&it->peer), sizeof it->peer);
-        } else if (Pty *pty = find_pty(it->link)) {
-            // One write per chunk; what the pty will not take waits for POLLOUT.
-            const bool idle = pty->output.isEmpty();
-            pty->output += it->bytes;
-            if (idle)
-                write_pty(*pty);
+    };
+    for (;;) {
+        auto next = std::min_element(outputs.begin(), outputs.end(), earlier);
+        if (next == outputs.end() || next->due > now)
+            return;
+        Output output = std::move(*next);
+        outputs.erase(next);
+        Clock::time_point answer_done;
+        if (answers_when_sent && answer_under_way(output.link, output.group.get(), &answer_done)) {
+            // Right after the answer's last piece, not inside it.
+            output.due = answer_done;
+            output.sequence = next_sequence++;
+            outputs.push_back(std::move(output));
+            continue;
         }
+        send(output);
     }
-    outputs.erase(outputs.begin(), it);
 }
 
 void Switch_simulator::Impl::run()
@@ -478,6 +602,9 @@ void Switch_simulator::Impl::run()
             }
         }
         const Clock::time_point now = Clock::now();
+        // What fell due while we waited goes before the commands just come.
+        if (answers_when_sent)
+            flush(now);
         char buffer[65536];
         for (size_t i = 1; i < fds.size(); ++i) {
             if (!fds[i].revents)
@@ -700,18 +827,22 @@ QByteArray Switch_simulator::default_answer(const QByteArray &command) const
     return d->answer(command.endsWith('\r') ? command.chopped(1) : command);
 }
 
+void Switch_simulator::Impl::add_script(const Script_entry &entry)
+{
+    // A persistent script replaces the one for the same command.
+    if (!entry.once)
+        scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
+                                     [&entry](const Script_entry &e) {
+                                         return !e.once && e.pattern == entry.pattern;
+                                     }),
+                      scripts.end());
+    scripts.push_back(entry);
+}
+
 void Switch_simulator::script(const QByteArray &command, const QList<Chunk> &answer, bool once)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (!once) {
-        auto &scripts = d->scripts;
-        scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
-                                     [&command](const Impl::Script_entry &e) {
-                                         return !e.once && e.pattern == command;
-                                     }),
-                      scripts.end());
-    }
-    d->scripts.push_back({command, answer, once});
+    d->add_script({command, answer, once, {}});
 }
 
 void Switch_simulator::clear_scripts()
@@ -728,14 +859,55 @@ void Switch_simulator::set_dead(bool dead)
 
 void Switch_simulator::send_unasked(const QByteArray &bytes, int delay_ms, int link)
 {
+    send_unasked(bytes, delay_ms, link, {});
+}
+
+void Switch_simulator::send_unasked(const QByteArray &bytes, int delay_ms, int link,
+                                    std::function<void(State &)> change)
+{
     std::lock_guard<std::mutex> lock(d->mutex);
     const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delay_ms);
+    const size_t first = d->outputs.size();
     for (const Impl::Pty &pty : d->ptys)
         if (link == all_links || link == pty.link)
             d->schedule(due, pty.link, {}, bytes, false);
     if ((link == all_links || link == udp_link) && d->udp_fd >= 0 && d->udp_has_peer)
         d->schedule(due, udp_link, d->udp_peer, bytes, false);
+    for (size_t i = first; i < d->outputs.size(); ++i)
+        d->outputs[i].unasked = true;
+    // The switch changes once, however many links hear of it.
+    if (d->outputs.size() > first)
+        d->outputs.back().change = std::move(change);
     d->wake();
+}
+
+void Switch_simulator::set_answers_when_sent(bool when_sent)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->answers_when_sent = when_sent;
+}
+
+void Switch_simulator::script_pieces(const QByteArray &command, const QList<Piece> &pieces, bool once)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->add_script({command, {}, once, pieces});
+}
+
+QList<Switch_simulator::Sent> Switch_simulator::sent() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->sent;
+}
+
+bool Switch_simulator::output_pending() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->outputs.empty())
+        return true;
+    for (const Impl::Pty &pty : d->ptys)
+        if (!pty.output.isEmpty())
+            return true;
+    return false;
 }
 
 QList<Switch_simulator::Received> Switch_simulator::received() const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // A Dralo switch on a pseudo-terminal and on UDP, served from its own thread so
@@ -83,6 +84,26 @@ public:
         QByteArray bytes;
     };
 
+    // One piece of a default answer that is cut up: it goes out delay_ms
+    // after the command arrived and holds the next length bytes of the answer
+    // (-1: all that is left).
+    struct Piece
+    {
+        int delay_ms;
+        int length;
+    };
+
+    // What the simulator wrote: one write on a pseudo-terminal, one datagram.
+    struct Sent
+    {
+        int link;
+        QByteArray bytes;
+        qint64 steady_ms;     // on the clock of steady_ms() (modal_driver.h)
+        QByteArray answer_to; // the command (without its carriage return); empty when unasked
+        int piece = 0;        // of a cut answer, from 0
+        bool last_piece = true;
+    };
+
     struct Received
     {
         int link;
@@ -158,6 +179,28 @@ public:
     // Sends bytes unasked (a notice) after the delay, to one link or to every open
     // pseudo-terminal and the last UDP sender. Nothing goes to UDP before a datagram came.
     void send_unasked(const QByteArray &bytes, int delay_ms = 0, int link = all_links);
+    // The same for a notice that tells of a change on the switch (a hotkey, a
+    // layout saved): the change is made to the state at the moment the bytes
+    // go out, once, on the simulator's thread.
+    void send_unasked(const QByteArray &bytes, int delay_ms, int link,
+                      std::function<void(State &)> change);
+
+    // How a switch that answers from its state as it is when the answer goes
+    // out behaves (default off: an answer is built when its command arrives).
+    // What fell due before the commands of a read is sent before they are
+    // taken, and a text (a notice, another answer) that falls due while a cut
+    // answer is part-way out waits until the answer's last piece has gone.
+    void set_answers_when_sent(bool when_sent);
+    // Replaces the answer to a command (matched as script() does) with its
+    // default answer cut into pieces; the answer is built when its first piece
+    // goes out. Pieces with nothing left to hold are not sent.
+    void script_pieces(const QByteArray &command, const QList<Piece> &pieces, bool once = false);
+
+    // Everything the simulator wrote, in order.
+    QList<Sent> sent() const;
+    // Something is still to be written: a scheduled answer or notice, or bytes
+    // the pseudo-terminal would not take yet.
+    bool output_pending() const;
 
     QList<Received> received() const;
     QList<QByteArray> commands(int link = all_links) const;
