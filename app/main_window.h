@@ -176,7 +176,8 @@ protected:
     void clear_terminal();
     // after_parse runs once the parsers are done, before a failure is shown.
     void set_all_data_from_Dralo(const std::function<void()> &after_parse = {});
-    void check_layout_saved(const QByteArray &text);
+    // True when text held the layout notice, which empties the buffer.
+    bool check_layout_saved(const QByteArray &text);
     void set_controls_from_buffer(const QByteArray &text);
     void set_KM_control_from_buffer(const QByteArray &text);
     void set_USB_control_from_buffer(const QByteArray &text);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -43,6 +44,28 @@ qsizetype notices_read_up_to(const QByteArray &text)
     }
     return complete;
 }
+
+// A notice's last occurrence in a text with a value, and that value; at -1
+// when the text holds none (a value of "0" is no channel).
+struct Notice
+{
+    qsizetype at = -1;
+    QByteArray value;
+};
+
+Notice last_notice(const QByteArray &key, const QByteArray &text)
+{
+    Notice notice;
+    const qsizetype at = reply::last_valued_key_at(key, text);
+    if (at >= 0) {
+        notice.value = reply::value_after_key(key, text.mid(at));
+        if (notice.value != "0")
+            notice.at = at;
+    }
+    return notice;
+}
+
+const QByteArray controls_notice("**M");
 
 } // namespace
 
@@ -104,12 +127,13 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
         clear_buff();
     buff += chunk;
     serial_received += chunk_text.size();
-    check_layout_saved(buff.toUtf8());
     // Notices already applied are not read again, so the latest one wins.
+    // They are read before the layout notice empties the buffer.
     const QByteArray notice_text = buff.mid(notice_start).toUtf8();
     set_controls_from_buffer(notice_text);
     set_KM_control_from_buffer(notice_text);
     set_USB_control_from_buffer(notice_text);
+    const bool buffer_emptied = check_layout_saved(buff.toUtf8());
     append_to_terminal(chunk);
     if (information_requested) {
         information_requested = false;
@@ -131,7 +155,9 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
     // not read again. A "**CE" text is read too, so that a KM notice after it
     // is not hidden by it.
     const bool buffer_awaited = information_requested || serial_parses_pending > 0;
-    if (notice_applied && !buffer_awaited) {
+    if (buffer_emptied) {
+        // What this text held is read; the buffer starts after it.
+    } else if (notice_applied && !buffer_awaited) {
         clear_buff();
     } else if (notice_applied || notice_text.contains(no_KM_notice)) {
         notice_start += QString::fromUtf8(notice_text.left(notices_read_up_to(notice_text))).size();
@@ -306,28 +332,40 @@ void Main_window::reread_layout_reporting_errors()
     }
 }
 
-void Main_window::check_layout_saved(const QByteArray &text)
+bool Main_window::check_layout_saved(const QByteArray &text)
 {
     if (!text.contains(layout_saved_notice))
-        return;
+        return false;
     layout_saved = true;
     clear_buff();
     // The layout read again holds what was submitted before.
     forget_page_changes(layout_setting);
     send_current_layout_command();
+    return true;
 }
 
 void Main_window::set_controls_from_buffer(const QByteArray &text)
 {
-    const QByteArray value = get_value_after_key("**M", text);
-    if (value == "0")
+    const Notice controls = last_notice(controls_notice, text);
+    if (controls.at < 0)
         return;
+    // A channel's own notice or line said later in the same text wins.
+    const auto latest_channel = [&](const QByteArray &notice_key, const QByteArray &line_key) {
+        return std::max(last_notice(notice_key, text).at, last_notice(line_key, text).at);
+    };
+    const qsizetype km_at = text.contains(no_KM_notice) ? -1 : latest_channel("**C", "Current KM Control: ");
+    const qsizetype usb_at = latest_channel("**U", "Current USB Control: ");
     send_on_change = false;
-    set_combobox_from_string(w.comboBox_USB_Control, value);
-    set_combobox_from_string(w.comboBox_KM_Control, value);
-    km_notice_at = usb_notice_at = serial_received;
+    if (controls.at > usb_at) {
+        set_combobox_from_string(w.comboBox_USB_Control, controls.value);
+        usb_notice_at = serial_received;
+    }
+    if (controls.at > km_at) {
+        set_combobox_from_string(w.comboBox_KM_Control, controls.value);
+        km_notice_at = serial_received;
+    }
     if (profile.audio)
-        set_audio_from_text(value);
+        set_audio_from_text(controls.value);
     send_on_change = true;
     notice_applied = true;
 }
@@ -335,17 +373,15 @@ void Main_window::set_controls_from_buffer(const QByteArray &text)
 void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &text,
                                        const QByteArray &notice_key, const QByteArray &line_key)
 {
-    const QByteArray notice_value = get_value_after_key(notice_key, text);
-    const QByteArray line_value = get_value_after_key(line_key, text);
-    if (notice_value == "0" && line_value == "0")
+    // Of the channel's notice, its line and "**M" in one text, the one the
+    // switch said last wins; each is read from its last occurrence.
+    const Notice notice = last_notice(notice_key, text);
+    const Notice line = last_notice(line_key, text);
+    const Notice &latest = line.at > notice.at ? line : notice;
+    if (latest.at < 0 || latest.at < last_notice(controls_notice, text).at)
         return;
     send_on_change = false;
-    // Both in one text: the one the switch said later wins.
-    const bool line_last = text.indexOf(line_key) > text.indexOf(notice_key);
-    for (const QByteArray &value : line_last ? QByteArrayList{notice_value, line_value}
-                                             : QByteArrayList{line_value, notice_value})
-        if (value != "0")
-            set_combobox_from_string(combo_box, value);
+    set_combobox_from_string(combo_box, latest.value);
     (combo_box == w.comboBox_KM_Control ? km_notice_at : usb_notice_at) = serial_received;
     send_on_change = true;
     notice_applied = true;

@@ -37,6 +37,16 @@ QByteArray word_after_key(const QByteArray &key, const QByteArray &text)
     return word.isEmpty() ? QByteArrayLiteral("0") : word;
 }
 
+qsizetype last_valued_key_at(const QByteArray &key, const QByteArray &text)
+{
+    for (qsizetype at = text.lastIndexOf(key); at >= 0; at = at > 0 ? text.lastIndexOf(key, at - 1) : -1) {
+        const qsizetype value_at = at + key.size();
+        if (value_at < text.size() && text.at(value_at) != '\n')
+            return at;
+    }
+    return -1;
+}
+
 QByteArray text_after_key(const QByteArray &key, const QByteArray &text)
 {
     const qsizetype at = text.indexOf(key);

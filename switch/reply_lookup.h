@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // Key lookups in the switch's text replies. Keys are plain substrings; the
-// first occurrence wins. "0" stands for an absent key or an empty value.
+// first occurrence wins (for notices the last, last_valued_key_at). "0"
+// stands for an absent key or an empty value.
 namespace reply {
 
 // The keys of the answer to "//??" from which the parse sets KM and USB
@@ -22,6 +23,10 @@ QByteArray value_after_key(const QByteArray &key, const QByteArray &text);
 // The value cut before its first blank; "0" when that leaves nothing.
 QByteArray raw_word_after_key(const QByteArray &key, const QByteArray &text);
 QByteArray word_after_key(const QByteArray &key, const QByteArray &text);
+
+// Where the last occurrence of key with a value after it stands in text, or
+// -1. Notices are read from their last occurrence: the switch's latest word.
+qsizetype last_valued_key_at(const QByteArray &key, const QByteArray &text);
 
 // Everything after the first occurrence of key, line feeds included; empty
 // when the key is absent.

@@ -1392,6 +1392,19 @@ void Tst_serial_session::channel_notices_by_text_data()
             << udp << false << QByteArrayList{"**C3\nCurrent KM Control: 4\n"} << 3 << 0;
         QTest::addRow("%s: USB line, then **U", path)
             << udp << false << QByteArrayList{"Current USB Control: 2\n**U3\n"} << 0 << 2;
+        // Of two notices of one kind, or "**M" and a channel's own, the later wins.
+        QTest::addRow("%s: two **U", path) << udp << false << QByteArrayList{"**U3\n**U2\n"} << 0 << 1;
+        QTest::addRow("%s: two KM lines around **C", path)
+            << udp << false << QByteArrayList{"Current KM Control: 2\n**C4\nCurrent KM Control: 3\n"} << 2 << 0;
+        QTest::addRow("%s: **M, then **C", path) << udp << false << QByteArrayList{"**M2\n**C3\n"} << 2 << 1;
+        QTest::addRow("%s: **C, then **M", path) << udp << false << QByteArrayList{"**C3\n**M2\n"} << 1 << 1;
+        QTest::addRow("%s: USB line, then **M, then **U", path)
+            << udp << false << QByteArrayList{"Current USB Control: 4\n**M2\n**U3\n"} << 1 << 2;
+        QTest::addRow("%s: **M after a **CE text's **C", path)
+            << udp << false << QByteArrayList{"**C3\n**CE 1 3\n**M2\n"} << 1 << 1;
+        // The later notice without its value yet: the earlier is taken now.
+        QTest::addRow("%s: the second **C without its value", path)
+            << udp << false << QByteArrayList{"**C3\n**C"} << 2 << 0;
     }
     // A text in which no notice was applied stays in the buffer.
     QTest::newRow("serial: key and value in two chunks")
@@ -1408,6 +1421,13 @@ void Tst_serial_session::channel_notices_by_text_data()
         << false << true << QByteArrayList{"**U2\nCurrent KM Control: ", "2\n"} << 1 << 1;
     QTest::newRow("serial, awaited: **C after a **CE text")
         << false << true << QByteArrayList{"**CE 1 3\n", "**C3\n"} << 2 << 0;
+    // The layout notice empties the buffer; notices in its text are read first.
+    QTest::newRow("serial: **U and the layout notice in one text")
+        << false << false << QByteArrayList{"**U4\nSaving horizontal dimension as 4\n", "Hello\n"} << 0 << 3;
+    QTest::newRow("serial: the layout notice, then **C in one text")
+        << false << false << QByteArrayList{"Saving horizontal dimension as 4\n**C3\n", "**U2\n"} << 2 << 1;
+    QTest::newRow("serial, awaited: **M and the layout notice, then **U")
+        << false << true << QByteArrayList{"**M3\nSaving horizontal dimension as 4\n", "**U2\n"} << 2 << 1;
 }
 
 void Tst_serial_session::channel_notices_by_text()

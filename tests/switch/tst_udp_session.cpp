@@ -180,23 +180,35 @@ void Tst_udp_session::main_road()
 void Tst_udp_session::notice_order_data()
 {
     QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("km_index");
-    // Vasq reads "**C" before "**M"; Quor reads "**M" first.
-    QTest::newRow("Vasq: **M read last") << QByteArray("Vasq") << 1;
-    QTest::newRow("Quor: **C read last") << QByteArray("Quor") << 2;
+    QTest::addColumn<int>("usb_index");
+    // The two models run their handlers in different orders; in either the
+    // notice the switch sent later in the datagram wins.
+    for (const char *model : {"Vasq", "Quor"}) {
+        QTest::addRow("%s: **M, then **C", model) << QByteArray(model) << QByteArray("**M2\n**C3\n") << 2 << 1;
+        QTest::addRow("%s: **C, then **M", model) << QByteArray(model) << QByteArray("**C3\n**M2\n") << 1 << 1;
+        QTest::addRow("%s: **U, then **M, then the KM line", model)
+            << QByteArray(model) << QByteArray("**U4\n**M2\nCurrent KM Control: 3\n") << 2 << 1;
+        QTest::addRow("%s: two **C", model) << QByteArray(model) << QByteArray("**C3\n**C4\n") << 3 << 0;
+    }
 }
 
 void Tst_udp_session::notice_order()
 {
     QFETCH(QByteArray, model);
+    QFETCH(QByteArray, text);
     QFETCH(int, km_index);
+    QFETCH(int, usb_index);
     Rig rig;
     QVERIFY(rig.start(model));
+    QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), 0);
+    QCOMPARE(rig.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 0);
     const int before = int(rig.commands().size());
-    rig.simulator.send_unasked("**M2\n**C3\n", 0, Switch_simulator::udp_link);
-    QVERIFY(wait_until([&rig] { return rig.terminal().endsWith("**M2\n**C3\n"); }));
+    rig.simulator.send_unasked(text, 0, Switch_simulator::udp_link);
+    QVERIFY(wait_until([&rig, &text] { return rig.terminal().endsWith(QString::fromUtf8(text)); }));
     QCOMPARE(rig.find<QComboBox>("comboBox_KM_Control")->currentIndex(), km_index);
-    QCOMPARE(rig.find<QComboBox>("comboBox_USB_Control")->currentIndex(), 1);
+    QCOMPARE(rig.find<QComboBox>("comboBox_USB_Control")->currentIndex(), usb_index);
     QTest::qWait(100);
     // A notice is not sent back to the switch.
     QCOMPARE(int(rig.commands().size()), before);
