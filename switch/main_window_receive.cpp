@@ -67,6 +67,14 @@ Notice last_notice(const QByteArray &key, const QByteArray &text)
 
 const QByteArray controls_notice("**M");
 
+// The layout answer starts at "//FF": a datagram that holds the answer to
+// "//rl" before it has custom names, which may hold "01B" and the like.
+QByteArray layout_answer_in(const QByteArray &text)
+{
+    const qsizetype at = text.indexOf("//FF");
+    return at < 0 ? text : text.mid(at);
+}
+
 } // namespace
 
 void Main_window::append_to_terminal(const QString &chunk)
@@ -218,7 +226,7 @@ void Main_window::take_udp_chunks(const QList<QString> &chunks)
         information_requested = false;
     }
     if (layout_requested) {
-        layout_data = text;
+        layout_data = layout_answer_in(text);
         layout_requested = false;
         if (layout_saved) {
             layout_saved = false;

@@ -141,6 +141,8 @@ private slots:
     void datagrams_while_an_error_box_is_open();
     void change_before_the_answers_came_data();
     void change_before_the_answers_came();
+    void custom_names_holding_layout_keys_data();
+    void custom_names_holding_layout_keys();
 };
 
 void Tst_udp_session::main_road_data()
@@ -668,6 +670,30 @@ int off_after_confirmation()
 }
 
 } // namespace
+
+void Tst_udp_session::custom_names_holding_layout_keys_data()
+{
+    both_network_models();
+}
+
+void Tst_udp_session::custom_names_holding_layout_keys()
+{
+    // The answers come in one datagram, the custom names before the layout.
+    QFETCH(QByteArray, model);
+    Rig rig;
+    Switch_simulator::State state = rig.simulator.state();
+    state.custom[0].name = "VB02B";
+    state.custom[2].name = "01B16";
+    state.cells = {5, 6, 7, 8};
+    rig.simulator.set_state(state);
+    QVERIFY(rig.start(model));
+    QTest::qWait(200);
+    QCOMPARE(rig.driver.texts(), QStringList());
+    QCOMPARE(rig.window->get_topology_command(), QStringLiteral("//FF01B05FF02B06FF03B07FF04B08"));
+    auto *resolution = rig.find<QComboBox>("comboBox_mouse_movement_resolution_setting_1");
+    QCOMPARE(resolution->itemText(9), QStringLiteral("VB02B"));
+    QCOMPARE(resolution->itemText(11), QStringLiteral("01B16"));
+}
 
 int main(int argc, char **argv)
 {
