@@ -184,6 +184,8 @@ protected:
     void apply_channel_notice(QComboBox *combo_box, const QByteArray &text,
                               const QByteArray &notice_key, const QByteArray &line_key);
     void reread_layout_reporting_errors();
+    // "Setting data from Dralo error", then after_box once the box is closed.
+    void show_parse_error(const std::function<void()> &after_box = {});
     void clear_buff();
     // KM and USB Control if the switch's latest notice of them came after the
     // key the parse reads them from (page_setting bits).
@@ -325,6 +327,7 @@ protected:
     bool write_enabled = true;
     bool send_on_change = false;
     bool refresh_enabled = true;
+    bool handling_datagrams = false; // inside take_udp_chunks
     bool information_requested = false;
     bool layout_requested = false;
     bool connected = false;

@@ -7,6 +7,7 @@
 #include "switch/reply_lookup.h"
 
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -214,6 +215,7 @@ void Main_window::take_udp_chunk(const QByteArray &bytes)
 
 void Main_window::take_udp_chunks(const QList<QString> &chunks)
 {
+    const QScopedValueRollback<bool> handling(handling_datagrams, true);
     QString joined;
     for (const QString &chunk : chunks)
         joined += chunk;
@@ -297,11 +299,28 @@ void Main_window::set_all_data_from_Dralo(const std::function<void()> &after_par
         // Before the box: what comes while it is open is newer than the parse.
         if (after_parse)
             after_parse();
-        report_error("Setting data from Dralo error");
-        write_enabled = true;
-        send_on_change = true;
-        refresh_enabled = true;
+        show_parse_error([this] {
+            write_enabled = true;
+            send_on_change = true;
+            refresh_enabled = true;
+        });
     }
+}
+
+void Main_window::show_parse_error(const std::function<void()> &after_box)
+{
+    const auto report = [this, after_box] {
+        report_error("Setting data from Dralo error");
+        if (after_box)
+            after_box();
+    };
+    // Opened in the UDP read slot the box would hold the socket's readyRead
+    // until it closed: what came meanwhile would be read only after what the
+    // window sent meanwhile. Shown once the slot has returned.
+    if (handling_datagrams)
+        QTimer::singleShot(0, this, report);
+    else
+        report();
 }
 
 unsigned Main_window::notices_after_answers(const QByteArray &answers, qint64 answers_at) const
@@ -336,7 +355,7 @@ void Main_window::reread_layout_reporting_errors()
         set_layout_from_Dralo();
         restore_page_state(before, changed_since_query & layout_setting);
     } catch (const std::exception &) {
-        report_error("Setting data from Dralo error");
+        show_parse_error();
     }
 }
 

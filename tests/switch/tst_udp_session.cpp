@@ -599,9 +599,15 @@ void Tst_udp_session::datagrams_while_an_error_box_is_open()
     QCOMPARE(km->currentIndex(), 0);
     QCOMPARE(usb->currentIndex(), 0);
 
-    // Ok is pressed once the datagram has long been queued at the socket.
+    // Ok is pressed 400 ms after the datagram was sent; it is read while the
+    // box is still open, before anything the window may send meanwhile.
+    int km_while_open = -1;
     rig.driver.hold_boxes_with_text(error, 400, [&] {
         rig.simulator.send_unasked("**C3\n", 0, Switch_simulator::udp_link);
+        QTimer::singleShot(300, [&] {
+            if (rig.driver.find(error)->box)
+                km_while_open = km->currentIndex();
+        });
     });
     if (layout_re_read) {
         rig.simulator.script("//BP", {{0, "no layout here\n"}}, true);
@@ -615,6 +621,7 @@ void Tst_udp_session::datagrams_while_an_error_box_is_open()
     }
     QVERIFY(wait_until([&] { return rig.driver.saw(error); }, 3000));
     QVERIFY(wait_until([&] { return rig.driver.held_boxes_answered == 1 && !rig.driver.find(error)->box; }, 3000));
+    QCOMPARE(km_while_open, 2);
     QVERIFY2(wait_until([km] { return km->currentIndex() == 2; }, 1000),
              "the datagram that came while the box was open was not read");
     QVERIFY(rig.terminal().endsWith("**C3\n"));
