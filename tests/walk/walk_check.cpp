@@ -345,41 +345,13 @@ const QList<Rule> &rules()
         {"usb_line_without_colon", true, field_bit(f_usb),
          "A \"Current USB Control \" line without a colon is no notice; only a parse of the answers "
          "reads it."},
-        {"line_wins_in_one_text", true, field_bit(f_km) | field_bit(f_usb),
-         "In one received text a \"Current KM Control: \" (\"Current USB Control: \") line wins over "
-         "\"**C\" (\"**U\"), whatever their order."},
         {"audio_text_to_end", true, field_bit(f_audio),
          "The audio routing after \"**A\" is read to the end of the received text: channel digits "
          "and F in later text of the same chunk tick boxes too."},
-        {"user_change_before_parse", false, parsed_fields | field_bit(f_km) | field_bit(f_usb),
-         "A value the user (or a load) sent after the answers were built and before their parse puts "
-         "the answers' older value back on the page: on the serial link the parse 1000 ms after the "
-         "first text (or a layout re-read's decode 1000 ms after its notice), on the UDP link the rest "
-         "of a text's handling once a box its parse opened is closed."},
-        {"names_appended_twice", false, field_bit(f_custom_items) | field_bit(f_resolution),
-         "A load begun between a query set and the parse of its answers: the load appends the file's "
-         "four names and the parse the switch's four, so the resolution boxes hold 17 items; every "
-         "later read removes four and appends four, so it lasts."},
-        {"saved_file_inconsistent", false,
-         field_bit(f_custom_labels) | field_bit(f_custom_items) | field_bit(f_resolution),
-         "Create Settings File takes the custom lines' X and Y from the stored answer to \"//rl\" and "
-         "their names from the resolution boxes, the labels from the page: saved while these disagree "
-         "(during a read's wait after the names were removed, between a load's two parts, after a "
-         "custom Submit), the file's custom lines contradict its own labels (names missing or from "
-         "another file); loading it gives the switch settings the labels do not show."},
-        {"lost_with_layout_notice", false, field_bit(f_km) | field_bit(f_usb),
-         "Serial link: \"Saving horizontal dimension as\" empties the receive buffer before the "
-         "notices are read from it, so a \"**C\", \"**U\", \"**M\" or channel line that came in the "
-         "same text is lost."},
-        {"layout_keys_in_names", false, field_bit(f_layout),
-         "UDP link: the layout is decoded from the whole datagram, in which the answer to \"//rl\" "
-         "comes first; a custom name holding \"01B\", \"02B\", \"03B\" or \"04B\" is taken for "
-         "that channel's position, and the layout cannot be read (\"Setting data from Dralo error\" "
-         "at every read) while such a name exists."},
-        {"texts_together", false, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
-         "Two notices of one setting read as one text (UDP datagrams pending together, serial writes "
-         "close together or while the GUI thread is busy): the first the handlers take wins, the page "
-         "may show the older value."},
+        {"audio_texts_together", true, field_bit(f_audio),
+         "Quor: \"**M\" and \"**A\" read in one text (notices close together, or datagrams that "
+         "came while a box held the read slot): the audio boxes take \"**A\" after \"**M\", and "
+         "from its first occurrence, whatever order the switch sent them in."},
     };
     return table;
 }

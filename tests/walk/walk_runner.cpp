@@ -149,22 +149,6 @@ namespace {
 
 void press_ok_when_on_top(QPointer<QMessageBox> box, int delay_ms);
 
-// The custom settings of an answer to "//rl" name one of the layout's keys.
-bool names_hold_a_layout_key(const QByteArray &answer)
-{
-    for (int k = 1; k <= 4; ++k) {
-        const QByteArray key = "C" + QByteArray::number(k) + '\t';
-        const qsizetype at = answer.indexOf(key);
-        if (at < 0)
-            continue;
-        const QByteArray line = answer.mid(at, answer.indexOf('\n', at) - at);
-        for (const char *position : {"01B", "02B", "03B", "04B"})
-            if (line.contains(position))
-                return true;
-    }
-    return false;
-}
-
 class Runner
 {
 public:
@@ -850,9 +834,6 @@ void Runner::load(const Step &step)
                                           printable(content)));
 
     expect_load_lines(content, 1, t, t, false);
-    if (from_saved && !saved_file_consistent)
-        waive("saved_file_inconsistent", field_bit(f_custom_labels) | field_bit(f_custom_items) | field_bit(f_resolution),
-              t, QStringLiteral("the file's custom lines disagree with its labels"));
     if (step.variant != File_variant::whole || from_saved)
         permitted_boxes.insert(apply_error);
 
@@ -1025,8 +1006,8 @@ void Runner::save()
             const QByteArray prefix = "//MM C" + n + ' ';
             if (!custom.startsWith(prefix) || custom.mid(prefix.size()) != label) {
                 saved_file_consistent = false;
-                note(QStringLiteral("saved: custom line %1 \"%2\" against label \"%3\"")
-                         .arg(k).arg(printable(custom), printable(label)));
+                differences.append(QStringLiteral("saved: custom line %1 \"%2\" against label \"%3\"")
+                                       .arg(k).arg(printable(custom), printable(label)));
             }
         }
     }
@@ -1095,8 +1076,7 @@ Outcome Runner::run()
         sent = simulator->sent();
         steps_began_ms = now();
         check_fields(QStringLiteral("after the start"));
-        const bool keys_in_names = plan.link == Link::udp && names_hold_a_layout_key(simulator->default_answer("//rl"));
-        if (!driver->messages.isEmpty() && !(keys_in_names && !options.strict))
+        if (!driver->messages.isEmpty())
             differences.append(QStringLiteral("after the start: boxes shown: ") + driver->texts().join(QStringLiteral(", ")));
     }
     if (differences.isEmpty()) {
@@ -1390,11 +1370,6 @@ void Runner::check_boxes()
     for (const Read &read : std::as_const(reads))
         if (!read.complete)
             permitted_boxes.insert(parse_error);
-    // The layout cannot be read while a custom name holds one of its keys.
-    if (plan.link == Link::udp)
-        for (const auto &s : std::as_const(sent))
-            if (s.answer_to.split(' ').contains("//rl") && names_hold_a_layout_key(s.bytes) && !options.strict)
-                permitted_boxes.insert(parse_error);
     for (const Waiver &w : std::as_const(waivers))
         if (qstrcmp(w.rule->id, "writing_off_while_applying") == 0)
             permitted_boxes.insert(parse_error);
@@ -1425,23 +1400,6 @@ void Runner::check_fields(const QString &phase)
     };
     QList<Waiver> all = waivers;
     for (const Read &read : std::as_const(reads)) {
-        // What the user sent after the answers were built and before the
-        // parse is put back, complete answers or not.
-        if (plan.link == Link::serial) {
-            static const Fields by_answer[3] = {
-                field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
-                    | field_bit(f_custom_labels) | field_bit(f_buzzer),
-                field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey),
-                field_bit(f_layout)};
-            for (const Change &change : std::as_const(changes))
-                for (int k = 0; k < 3; ++k) {
-                    // An answer that never came: the parse reads what the buffer holds.
-                    const qint64 built = read.built_ms[k] >= 0 ? read.built_ms[k] : read.asked_ms;
-                    if ((change.fields & by_answer[k]) && change.at_ms >= built - 30 && change.at_ms <= read.parse_ms + 30)
-                        all.append({&rule("user_change_before_parse"), change.fields & by_answer[k], read.parse_ms + 31,
-                                    QStringLiteral("a change %1 ms before the parse").arg(read.parse_ms - change.at_ms)});
-                }
-        }
         if (!read.complete) {
             waive(plan.link == Link::udp ? "udp_first_datagram" : "answers_incomplete", parsed_fields,
                   read.parse_ms, read.why);
@@ -1451,61 +1409,10 @@ void Runner::check_fields(const QString &phase)
         // The parse and the notices in the answers set KM and USB as well.
         clearings.append({read.parse_ms, {read.asked_ms, parsed_fields | field_bit(f_km) | field_bit(f_usb)}});
     }
-    // UDP: a text is handled in the read slot at once, unless a box opened by
-    // its parse (or open when it came) holds the handling until it closes;
-    // what the user or a load sent from the moment the text was built to then
-    // is put back by the rest of its handling.
-    if (plan.link == Link::udp) {
-        for (const auto &d : std::as_const(sent)) {
-            if (d.link != Switch_simulator::udp_link)
-                continue;
-            qint64 done = d.steady_ms;
-            for (const Modal_driver::Message &m : std::as_const(messages))
-                if (m.text == parse_error && m.shown_ms <= d.steady_ms + 100
-                    && (m.hidden_ms < 0 || m.hidden_ms >= d.steady_ms))
-                    done = std::max(done, m.hidden_ms < 0 ? now() : m.hidden_ms);
-            if (done == d.steady_ms)
-                continue;
-            const QByteArrayList answers = d.answer_to.split(' ');
-            Fields fields = 0;
-            if (answers.contains("//rl"))
-                fields |= field_bit(f_ports) | field_bit(f_rolling) | field_bit(f_mode) | field_bit(f_resolution)
-                    | field_bit(f_custom_labels) | field_bit(f_buzzer);
-            if (answers.contains("//??"))
-                fields |= field_bit(f_km) | field_bit(f_usb) | field_bit(f_parking) | field_bit(f_hotkey);
-            if (answers.contains("//BP"))
-                fields |= field_bit(f_layout);
-            if (answers.contains("//QA") || d.bytes.contains("**A") || d.bytes.contains("**M"))
-                fields |= field_bit(f_audio);
-            if (d.bytes.contains("**C") || d.bytes.contains("Current KM Control: ") || d.bytes.contains("**M"))
-                fields |= field_bit(f_km);
-            if (d.bytes.contains("**U") || d.bytes.contains("Current USB Control: ") || d.bytes.contains("**M"))
-                fields |= field_bit(f_usb);
-            for (const Change &change : std::as_const(changes))
-                if ((change.fields & fields) && change.at_ms >= d.steady_ms - 30 && change.at_ms <= done + 30)
-                    all.append({&rule("user_change_before_parse"), change.fields & fields, done + 31,
-                                QStringLiteral("a change while a box held the text's handling")});
-        }
-    }
-    // A load begun between a query set and its parse: its names and the
-    // parse's both go into the resolution boxes.
-    for (const Read &read : std::as_const(reads))
-        for (const Load &load : std::as_const(loads))
-            if (!load.cancelled && load.clicked_ms >= read.asked_ms - 5 && load.clicked_ms <= read.parse_ms + 30)
-                all.append({&rule("names_appended_twice"), field_bit(f_custom_items) | field_bit(f_resolution),
-                            read.parse_ms, QStringLiteral("a load %1 ms after the query set").arg(load.clicked_ms - read.asked_ms),
-                            true});
-    for (const Read &reread : std::as_const(rereads))
-        for (const Change &change : std::as_const(changes))
-            if ((change.fields & field_bit(f_layout)) && change.at_ms >= reread.built_ms[2] - 30
-                && change.at_ms <= reread.parse_ms + 30)
-                all.append({&rule("user_change_before_parse"), field_bit(f_layout), reread.parse_ms + 31,
-                            QStringLiteral("a layout sent %1 ms before the re-read's decode").arg(reread.parse_ms - change.at_ms)});
     // Texts that may have been read together (sent within 150 ms, as a GUI
     // thread busy building a dialog reads them, or while a box kept the window
-    // from reading, which only a box opened in the UDP read slot does): two
-    // notices of one setting, the first the handlers take wins; a channel line
-    // with a notice, the line wins.
+    // from reading, which only a box opened in the UDP read slot does): the
+    // audio boxes take "**A" after "**M", from its first occurrence.
     {
         struct Key
         {
@@ -1544,23 +1451,9 @@ void Runner::check_fields(const QString &phase)
             const bool together = b.steady_ms - a.steady_ms <= (notices ? 150 : 50) || behind_a_box;
             if (!together)
                 continue;
-            if (const Fields fields = same_setting(a.bytes, b.bytes))
-                all.append({&rule("texts_together"), fields, b.steady_ms,
+            if (const Fields fields = same_setting(a.bytes, b.bytes) & field_bit(f_audio))
+                all.append({&rule("audio_texts_together"), fields, b.steady_ms,
                             QStringLiteral("\"%1\" and \"%2\" read together").arg(printable(a.bytes), printable(b.bytes))});
-            const Fields lines = (fields_of(a.bytes, true) & fields_of(b.bytes, false))
-                | (fields_of(a.bytes, false) & fields_of(b.bytes, true));
-            if (lines)
-                all.append({&rule("line_wins_in_one_text"), lines, b.steady_ms,
-                            QStringLiteral("a channel line and a notice read together")});
-            // Serial: the layout notice empties the buffer before its notices are read.
-            const Fields channels = field_bit(f_km) | field_bit(f_usb);
-            const Fields with_layout = plan.link == Link::serial
-                ? ((a.bytes.contains(layout_notice) ? (fields_of(b.bytes, false) | fields_of(b.bytes, true)) : 0)
-                   | (b.bytes.contains(layout_notice) ? (fields_of(a.bytes, false) | fields_of(a.bytes, true)) : 0)) & channels
-                : 0;
-            if (with_layout)
-                all.append({&rule("lost_with_layout_notice"), with_layout, b.steady_ms,
-                            QStringLiteral("a notice read with a layout notice")});
         }
     }
     // A notice and a command of the same setting that crossed on the wire:
@@ -1593,13 +1486,6 @@ void Runner::check_fields(const QString &phase)
             if (s.answer_to.split(' ').contains("//QA"))
                 clearings.append({s.steady_ms, {s.steady_ms, field_bit(f_audio)}});
     }
-    // UDP: the layout is read from the whole datagram, the answer to "//rl"
-    // before it; a custom name holding a position key is taken for it.
-    if (plan.link == Link::udp)
-        for (const auto &s : std::as_const(sent))
-            if (s.answer_to.split(' ').contains("//rl") && names_hold_a_layout_key(s.bytes))
-                all.append({&rule("layout_keys_in_names"), field_bit(f_layout), s.steady_ms,
-                            QStringLiteral("a custom name holds a layout key"), true});
     // A USB line without its colon is no notice.
     if (!plan.usb_key_colon)
         for (const auto &s : std::as_const(sent))
