@@ -339,6 +339,11 @@ protected:
     // Timers armed to read the whole serial buffer (the answers' parse, the
     // layout re-read) that have not run yet.
     int serial_parses_pending = 0;
+    // Of those, the parses of a query set's answers.
+    int query_parses_pending = 0;
+    // While a query set's answers are awaited on the serial link: where the
+    // text the notice handlers read begins in buff (UTF-8 bytes); else -1.
+    qsizetype answer_lines_from = -1;
     // The serial link's texts as one stream: how many UTF-8 bytes it has
     // delivered, and where in it buff begins.
     qint64 serial_received = 0;

@@ -139,14 +139,18 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
     // Notices already applied are not read again, so the latest one wins.
     // They are read before the layout notice empties the buffer.
     const QByteArray notice_text = buff.mid(notice_start).toUtf8();
+    answer_lines_from = information_requested || query_parses_pending > 0
+        ? buff.left(notice_start).toUtf8().size() : -1;
     set_controls_from_buffer(notice_text);
     set_KM_control_from_buffer(notice_text);
     set_USB_control_from_buffer(notice_text);
+    answer_lines_from = -1;
     const bool buffer_emptied = check_layout_saved(buff.toUtf8());
     append_to_terminal(chunk);
     if (information_requested) {
         information_requested = false;
         ++serial_parses_pending;
+        ++query_parses_pending;
         QTimer::singleShot(1000, Qt::PreciseTimer,
                            this, &Main_window::get_data_from_Dralo_by_serial_port);
     }
@@ -271,6 +275,8 @@ void Main_window::get_data_from_Dralo_by_serial_port()
     layout_data = get_value_after_key("//FF", buffer_text);
     if (serial_parses_pending > 0)
         --serial_parses_pending;
+    if (query_parses_pending > 0)
+        --query_parses_pending;
     const qint64 answers_at = buff_begins_at;
     const Page_state before = page_state();
     set_all_data_from_Dralo([&] {
@@ -403,7 +409,13 @@ void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &t
     // Of the channel's notice, its line and "**M" in one text, the one the
     // switch said last wins; each is read from its last occurrence.
     const Notice notice = last_notice(notice_key, text);
-    const Notice line = last_notice(line_key, text);
+    Notice line = last_notice(line_key, text);
+    // The answer to "//??" holds the line too. It was built before the switch
+    // took what the window sent after the query set, and does not undo that.
+    const unsigned setting = combo_box == w.comboBox_KM_Control ? km_setting : usb_setting;
+    if (line.at >= 0 && answer_lines_from >= 0 && (changed_since_query & setting)
+        && answer_lines_from + line.at == buff.toUtf8().indexOf(line_key))
+        line = Notice{};
     const Notice &latest = line.at > notice.at ? line : notice;
     if (latest.at < 0 || latest.at < last_notice(controls_notice, text).at)
         return;

@@ -140,6 +140,8 @@ private slots:
     void notices_around_a_failed_parse();
     void changes_in_the_parse_window_data();
     void changes_in_the_parse_window();
+    void change_before_the_answers_arrive_data();
+    void change_before_the_answers_arrive();
     void layout_re_read_after_a_submit();
     void channel_notices_by_text_data();
     void channel_notices_by_text();
@@ -1495,6 +1497,59 @@ void Tst_serial_session::notice_during_a_layout_re_read()
     QTest::qWait(200);
     QCOMPARE(f->driver.texts(), QStringList());
     QCOMPARE(km->currentIndex(), 1);
+}
+
+void Tst_serial_session::change_before_the_answers_arrive_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("usb"); // else KM
+    QTest::addColumn<QByteArray>("notice"); // sent 300 ms after the answer, "" none
+    QTest::addColumn<int>("expected"); // channel the page and the switch end on
+    QTest::newRow("Nelo: KM") << QByteArray("Nelo") << false << QByteArray() << 3;
+    QTest::newRow("Quor: USB") << QByteArray("Quor") << true << QByteArray() << 4;
+    // A line the switch sends after its answer is its latest word.
+    QTest::newRow("Vasq: KM, then a KM line") << QByteArray("Vasq") << false
+                                              << QByteArray("Current KM Control: 2\n") << 2;
+    QTest::newRow("Nelo: USB, then a USB line") << QByteArray("Nelo") << true
+                                                << QByteArray("Current USB Control: 1\n") << 1;
+}
+
+// The switch builds its answer to "//??" when the command arrives: a channel
+// the user picks after the query set went out and before the answer arrives
+// is newer than the answer's "Current ... Control: " line.
+void Tst_serial_session::change_before_the_answers_arrive()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(bool, usb);
+    QFETCH(QByteArray, notice);
+    QFETCH(int, expected);
+    start(model);
+    f->simulator.set_usb_key_colon(true);
+    set_hotkey_trigger(f->simulator, "Pause");
+    auto *combo = f->find<QComboBox>(usb ? "comboBox_USB_Control" : "comboBox_KM_Control");
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    QCOMPARE(combo->currentIndex(), 0);
+    const QByteArray answer = f->simulator.default_answer("//??");
+    QVERIFY(answer.contains(usb ? "Current USB Control: 1" : "Current KM Control: 1"));
+    f->simulator.script("//??", {{400, answer}}, true);
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(150);
+    const int picked = usb ? 4 : 3;
+    combo->setCurrentIndex(picked - 1);
+    auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
+    QVERIFY(wait_until([terminal] { return terminal->toPlainText().contains("Current Hotkey Trigger: Pause"); }, 1500));
+    QTest::qWait(50);
+    QCOMPARE(combo->currentIndex(), picked - 1);
+    if (!notice.isEmpty())
+        f->simulator.send_unasked(notice, 300, Switch_simulator::all_links, [usb, expected](Switch_simulator::State &s) {
+            (usb ? s.usb_channel : s.km_channel) = expected;
+        });
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
+    QTest::qWait(400);
+    const Switch_simulator::State held = f->simulator.state();
+    QCOMPARE(usb ? held.usb_channel : held.km_channel, expected);
+    QCOMPARE(combo->currentIndex(), expected - 1);
+    QCOMPARE(f->driver.texts(), QStringList());
 }
 
 int main(int argc, char **argv)
