@@ -334,10 +334,6 @@ const QList<Rule> &rules()
          "A load shows the file's custom labels in its second part, 2000 ms after its first sent the "
          "custom settings: a setting the switch refused, or one a Submit changed in between, shows the "
          "file's label until the next read."},
-        {"file_layout_disagrees", true, field_bit(f_layout),
-         "A load that takes the page's layout from the coordinates lines and sends the grid line: "
-         "where they disagree (a coordinates or grid line missing or broken) the layout differs until "
-         "the next read. (A window that sends the grid line only when both agree has no such difference.)"},
         {"crossed_on_the_wire", true, field_bit(f_km) | field_bit(f_usb) | field_bit(f_audio),
          "A notice and the user's command for the same setting that crossed on the wire (the switch "
          "sent the notice less than 100 ms before the command reached it): the switch took the command "

@@ -888,10 +888,8 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         }
         ids.append({"Mouse Mode: ", true, quor});
     }
-    // The grid line goes out for sure only when it places the channels where
-    // the coordinates lines do. Otherwise the window sends a value without
-    // pieces and a whole one and shows the coordinates, or (mended) sends
-    // nothing and changes nothing; a value with broken pieces never goes.
+    // The grid line goes out only when it places the channels where the
+    // coordinates lines do; otherwise nothing of the layout changes.
     const QByteArray grid = file_value("Grid settings: ", content);
     std::array<int, 4> from_grid{};
     const bool whole = whole_layout(grid, &from_grid);
@@ -903,7 +901,6 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         from_coordinates[k] = coordinates_whole ? rc[0].toInt() * 4 + rc[1].toInt() + 1 : 0;
     }
     const bool layouts_agree = whole && coordinates_whole && from_grid == from_coordinates;
-    const bool grid_sent = !grid.contains("FF0") || whole;
     qint64 box_closed = due;
     for (const Modal_driver::Message &m : std::as_const(messages))
         if (m.text == file_applied && m.shown_ms >= due - 10) {
@@ -915,13 +912,11 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
         const qint64 line_due = id.after_box ? box_closed : due;
         const QByteArray value = file_value(key, content);
         const Fields fields = fields_of_line(key);
-        // A grid value that does not place each channel once is not sent: the
-        // page must keep the layout the switch keeps.
-        const bool sent = id.sent && !(key == "Grid settings: " && !grid_sent);
+        const bool sent = id.sent && !(key == "Grid settings: " && !layouts_agree);
         changes.append({fields, line_due});
         if (sent) {
             expect({value}, QStringLiteral("load part %1").arg(part), line_due);
-            expected.last().optional = maybe || (key == "Grid settings: " && !layouts_agree);
+            expected.last().optional = maybe;
         }
         if (!content.contains(key))
             waive("file_line_missing", fields, line_due, QStringLiteral("no \"%1\" line").arg(QString::fromLatin1(key)));
@@ -943,9 +938,6 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
     for (qint64 submitted : std::as_const(custom_submits))
         if (submitted >= first_part_ms && submitted <= due)
             waive("file_labels_apart", field_bit(f_custom_labels), due, QStringLiteral("a custom Submit in between"));
-    // The page takes the coordinates, the switch the grid line.
-    if (grid_sent && !layouts_agree)
-        waive("file_layout_disagrees", field_bit(f_layout), due, QStringLiteral("grid and coordinates disagree"));
 }
 
 void Runner::expect_second_parts()
@@ -969,10 +961,10 @@ void Runner::expect_second_parts()
         const bool inside = fires >= latest->clicked_ms - 5 && fires <= latest->ended_ms + 20;
         if (latest->ended_ms > fires && !inside)
             continue;
-        // An earlier load's timer runs the latest file's second part early, or
-        // (mended) leaves it to the latest load's own timer.
-        const bool earlier = &armed != latest;
-        expect_load_lines(latest->content, 2, fires, latest->clicked_ms, inside || earlier);
+        // An earlier load's timer leaves it to the latest load's own.
+        if (&armed != latest)
+            continue;
+        expect_load_lines(latest->content, 2, fires, latest->clicked_ms, inside);
     }
 }
 
@@ -1004,6 +996,9 @@ void Runner::save()
             const QByteArray custom = file_value("Custom mouse movement setting " + n + ": ", content);
             QByteArray label = file_value("Data from mouse movement label " + n + ": ", content);
             const QByteArray prefix = "//MM C" + n + ' ';
+            // A label too short for X and Y gives no custom command.
+            if (label.size() < 4 && custom.isEmpty())
+                continue;
             if (!custom.startsWith(prefix) || custom.mid(prefix.size()) != label) {
                 saved_file_consistent = false;
                 differences.append(QStringLiteral("saved: custom line %1 \"%2\" against label \"%3\"")
