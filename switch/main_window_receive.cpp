@@ -67,6 +67,7 @@ Notice last_notice(const QByteArray &key, const QByteArray &text)
 }
 
 const QByteArray controls_notice("**M");
+const QByteArray hotkey_answer_key("Current Hotkey Trigger: ");
 
 // The layout answer starts at "//FF": a datagram that holds the answer to
 // "//rl" before it has custom names, which may hold "01B" and the like.
@@ -412,10 +413,15 @@ void Main_window::apply_channel_notice(QComboBox *combo_box, const QByteArray &t
     Notice line = last_notice(line_key, text);
     // The answer to "//??" holds the line too. It was built before the switch
     // took what the window sent after the query set, and does not undo that.
+    // That answer begins with the hotkey line; a line before it, or with no
+    // answer, is a notice.
     const unsigned setting = combo_box == w.comboBox_KM_Control ? km_setting : usb_setting;
-    if (line.at >= 0 && answer_lines_from >= 0 && (changed_since_query & setting)
-        && answer_lines_from + line.at == buff.toUtf8().indexOf(line_key))
-        line = Notice{};
+    if (line.at >= 0 && answer_lines_from >= 0 && (changed_since_query & setting)) {
+        const QByteArray buffer = buff.toUtf8();
+        const qsizetype answer_at = buffer.indexOf(hotkey_answer_key);
+        if (answer_at >= 0 && answer_lines_from + line.at == buffer.indexOf(line_key, answer_at))
+            line = Notice{};
+    }
     const Notice &latest = line.at > notice.at ? line : notice;
     if (latest.at < 0 || latest.at < last_notice(controls_notice, text).at)
         return;

@@ -1503,15 +1503,19 @@ void Tst_serial_session::change_before_the_answers_arrive_data()
 {
     QTest::addColumn<QByteArray>("model");
     QTest::addColumn<bool>("usb"); // else KM
-    QTest::addColumn<QByteArray>("notice"); // sent 300 ms after the answer, "" none
+    QTest::addColumn<QByteArray>("notice"); // "" none
+    QTest::addColumn<int>("notice_ms"); // after the change; the answer comes 250 ms after it
     QTest::addColumn<int>("expected"); // channel the page and the switch end on
-    QTest::newRow("Nelo: KM") << QByteArray("Nelo") << false << QByteArray() << 3;
-    QTest::newRow("Quor: USB") << QByteArray("Quor") << true << QByteArray() << 4;
-    // A line the switch sends after its answer is its latest word.
+    QTest::newRow("Nelo: KM") << QByteArray("Nelo") << false << QByteArray() << 0 << 3;
+    QTest::newRow("Quor: USB") << QByteArray("Quor") << true << QByteArray() << 0 << 4;
+    // A line the switch sends after the change is its latest word, before
+    // its answer or after it.
     QTest::newRow("Vasq: KM, then a KM line") << QByteArray("Vasq") << false
-                                              << QByteArray("Current KM Control: 2\n") << 2;
+                                              << QByteArray("Current KM Control: 2\n") << 550 << 2;
     QTest::newRow("Nelo: USB, then a USB line") << QByteArray("Nelo") << true
-                                                << QByteArray("Current USB Control: 1\n") << 1;
+                                                << QByteArray("Current USB Control: 1\n") << 550 << 1;
+    QTest::newRow("Nelo: KM, then a KM line before the answer")
+        << QByteArray("Nelo") << false << QByteArray("Current KM Control: 2\n") << 100 << 2;
 }
 
 // The switch builds its answer to "//??" when the command arrives: a channel
@@ -1522,6 +1526,7 @@ void Tst_serial_session::change_before_the_answers_arrive()
     QFETCH(QByteArray, model);
     QFETCH(bool, usb);
     QFETCH(QByteArray, notice);
+    QFETCH(int, notice_ms);
     QFETCH(int, expected);
     start(model);
     f->simulator.set_usb_key_colon(true);
@@ -1536,14 +1541,14 @@ void Tst_serial_session::change_before_the_answers_arrive()
     QTest::qWait(150);
     const int picked = usb ? 4 : 3;
     combo->setCurrentIndex(picked - 1);
+    if (!notice.isEmpty())
+        f->simulator.send_unasked(notice, notice_ms, Switch_simulator::all_links, [usb, expected](Switch_simulator::State &s) {
+            (usb ? s.usb_channel : s.km_channel) = expected;
+        });
     auto *terminal = f->find<QTextEdit>("textEdit_Main_Terminal");
     QVERIFY(wait_until([terminal] { return terminal->toPlainText().contains("Current Hotkey Trigger: Pause"); }, 1500));
     QTest::qWait(50);
-    QCOMPARE(combo->currentIndex(), picked - 1);
-    if (!notice.isEmpty())
-        f->simulator.send_unasked(notice, 300, Switch_simulator::all_links, [usb, expected](Switch_simulator::State &s) {
-            (usb ? s.usb_channel : s.km_channel) = expected;
-        });
+    QCOMPARE(combo->currentIndex(), notice_ms > 0 && notice_ms < 250 ? expected - 1 : picked - 1);
     QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 2000));
     QTest::qWait(400);
     const Switch_simulator::State held = f->simulator.state();
