@@ -120,6 +120,31 @@ QByteArray file_value(const QByteArray &key, const QByteArray &content)
     return end < 0 ? rest : rest.left(end);
 }
 
+bool read_coordinates(const QByteArray &content, const QByteArray &key, int *row, int *column)
+{
+    // As a switch's value is read: a key or value that is absent reads "0",
+    // the row is the first word, the column what follows "row " on the line,
+    // each read as leading white space, a sign and digits.
+    const auto leading_int = [](const QByteArray &text, int *out) {
+        static const QRegularExpression number(QStringLiteral("^\\s*([+-]?[0-9]+)"));
+        const QRegularExpressionMatch m = number.match(QString::fromLatin1(text));
+        if (!m.hasMatch())
+            return false;
+        *out = m.captured(1).toInt();
+        return true;
+    };
+    QByteArray row_text = file_value(key, content);
+    const qsizetype blank = row_text.indexOf(' ');
+    if (blank >= 0)
+        row_text.truncate(blank);
+    if (row_text.isEmpty())
+        row_text = "0";
+    QByteArray column_text = file_value(key + row_text + ' ', content);
+    if (column_text.isEmpty())
+        column_text = "0";
+    return leading_int(row_text, row) && leading_int(column_text, column);
+}
+
 bool number_in(const QByteArray &text, int low, int high)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));

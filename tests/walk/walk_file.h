@@ -28,6 +28,9 @@ Fields fields_of_line(const QByteArray &line);
 QByteArray file_value(const QByteArray &key, const QByteArray &content);
 
 // Digits only, low to high.
+// A "Coordinates channel n: " line as the window reads it; false when a part
+// is no number.
+bool read_coordinates(const QByteArray &content, const QByteArray &key, int *row, int *column);
 bool number_in(const QByteArray &text, int low, int high);
 
 // A grid value with four well-formed pieces, no channel and no cell twice;

@@ -230,7 +230,8 @@ private:
     void check_commands();
     void check_boxes();
     void check_fields(const QString &phase);
-    bool box_open_at(const QString &text, qint64 ms) const;
+    // Open at some moment from from_ms to to_ms.
+    bool box_open_at(const QString &text, qint64 from_ms, qint64 to_ms) const;
     QString report() const;
 
     template <class T>
@@ -896,9 +897,12 @@ void Runner::expect_load_lines(const QByteArray &content, int part, qint64 due, 
     std::array<int, 4> from_coordinates{};
     bool coordinates_whole = true;
     for (int k = 0; k < 4; ++k) {
-        const QByteArrayList rc = file_value("Coordinates channel " + QByteArray::number(k + 1) + ": ", content).split(' ');
-        coordinates_whole = coordinates_whole && rc.size() == 2 && number_in(rc[0], 0, 3) && number_in(rc[1], 0, 3);
-        from_coordinates[k] = coordinates_whole ? rc[0].toInt() * 4 + rc[1].toInt() + 1 : 0;
+        int row = 0;
+        int column = 0;
+        coordinates_whole = coordinates_whole
+            && read_coordinates(content, "Coordinates channel " + QByteArray::number(k + 1) + ": ", &row, &column)
+            && row >= 0 && row <= 3 && column >= 0 && column <= 3;
+        from_coordinates[k] = coordinates_whole ? row * 4 + column + 1 : 0;
     }
     const bool layouts_agree = whole && coordinates_whole && from_grid == from_coordinates;
     qint64 box_closed = due;
@@ -1046,10 +1050,10 @@ void Runner::beep(const Step &step)
     expect({step.on ? "//B1" : "//B0"}, QStringLiteral("beep"));
 }
 
-bool Runner::box_open_at(const QString &text, qint64 ms) const
+bool Runner::box_open_at(const QString &text, qint64 from_ms, qint64 to_ms) const
 {
     for (const Modal_driver::Message &m : messages)
-        if (m.text == text && m.shown_ms <= ms && (m.hidden_ms < 0 || m.hidden_ms >= ms))
+        if (m.text == text && m.shown_ms <= to_ms && (m.hidden_ms < 0 || m.hidden_ms >= from_ms))
             return true;
     return false;
 }
@@ -1315,7 +1319,8 @@ void Runner::check_commands()
     }
     // While an apply's error box is open, writing is off.
     for (Expected &e : expected)
-        if (box_open_at(apply_error, e.due_ms) || box_open_at(apply_error, e.due_ms + 30))
+        // A text read while the box was open, also one that came just before it.
+        if (box_open_at(apply_error, e.due_ms, e.due_ms + 30))
             e.optional = true;
 
     QList<QPair<QByteArray, qint64>> got;
