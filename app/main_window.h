@@ -238,6 +238,7 @@ protected:
     QByteArray get_word_after_key(const QByteArray &key, const QByteArray &text);
     void set_combobox_from_string(QComboBox *combo_box, const QByteArray &value);
     void set_beep_from_text(const QByteArray &value);
+    void show_beep(bool on);
     void set_cursor_roll_from_text(const QByteArray &value);
     void set_display_mode_from_text(const QByteArray &value);
     void set_active_port_from_number(int m);
@@ -327,6 +328,7 @@ protected:
     bool write_enabled = true;
     bool send_on_change = false;
     bool refresh_enabled = true;
+    bool beep_shown_on = false; // what the beep buttons last showed
     bool handling_datagrams = false; // inside take_udp_chunks
     bool information_requested = false;
     bool layout_requested = false;

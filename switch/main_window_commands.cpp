@@ -216,15 +216,13 @@ void Main_window::on_pushButton_Apply_mouse_parking_clicked()
 
 void Main_window::on_pushButton_ON_Beep_clicked()
 {
-    w.pushButton_ON_Beep->setEnabled(false);
-    w.pushButton_OFF_Beep->setEnabled(true);
+    show_beep(true);
     send_page_change(QStringLiteral("//B1"), beep_setting);
 }
 
 void Main_window::on_pushButton_OFF_Beep_clicked()
 {
-    w.pushButton_ON_Beep->setEnabled(true);
-    w.pushButton_OFF_Beep->setEnabled(false);
+    show_beep(false);
     send_page_change(QStringLiteral("//B0"), beep_setting);
 }
 

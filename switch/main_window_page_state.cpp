@@ -39,7 +39,7 @@ Main_window::Page_state Main_window::page_state() const
         state.resolution[k] = resolution_comboboxes.at(k)->currentIndex();
     state.parking_x = w.lineEdit_MouseParking_x->text();
     state.parking_y = w.lineEdit_MouseParking_y->text();
-    state.beep_on = !w.pushButton_ON_Beep->isEnabled();
+    state.beep_on = beep_shown_on;
     for (const QLabel *label : custom_labels)
         state.custom_labels.append(label->text());
     const QComboBox *first = resolution_comboboxes.at(0);
@@ -66,10 +66,8 @@ void Main_window::restore_page_state(const Page_state &state, unsigned settings)
         w.comboBox_Enable_or_Disable_Cursor_Roll->setCurrentIndex(state.cursor_roll);
     if (settings & display_mode_setting)
         w.comboBox_Select_Display_Mode->setCurrentIndex(state.display_mode);
-    if (settings & beep_setting) {
-        w.pushButton_ON_Beep->setEnabled(!state.beep_on);
-        w.pushButton_OFF_Beep->setEnabled(state.beep_on);
-    }
+    if (settings & beep_setting)
+        show_beep(state.beep_on);
     if (settings & custom_labels_setting) {
         for (int k = 0; k < custom_labels.size() && k < state.custom_labels.size(); ++k)
             custom_labels.at(k)->setText(state.custom_labels.at(k));

@@ -40,8 +40,14 @@ void Main_window::set_combobox_from_string(QComboBox *combo_box, const QByteArra
 
 void Main_window::set_beep_from_text(const QByteArray &value)
 {
-    // The disabled button shows the current state.
-    const bool on = value == "on" || value == "//B1";
+    show_beep(value == "on" || value == "//B1");
+}
+
+void Main_window::show_beep(bool on)
+{
+    // The disabled button shows the current state. Enabling the link's
+    // buttons enables both; the state is kept for putting it back.
+    beep_shown_on = on;
     w.pushButton_ON_Beep->setEnabled(!on);
     w.pushButton_OFF_Beep->setEnabled(on);
 }

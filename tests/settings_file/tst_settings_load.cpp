@@ -104,6 +104,7 @@ private slots:
     void broken_grid_value_is_not_sent();
     void second_load_before_the_first_ends_data();
     void second_load_before_the_first_ends();
+    void beep_of_a_file_before_the_link_is_confirmed_again();
 
 private:
     QTemporaryDir folder;
@@ -657,6 +658,44 @@ void Tst_settings_load::second_load_before_the_first_ends()
     QCOMPARE(f.driver.texts(), QStringList{applied_text});
     QCOMPARE(f.simulator.state().port_limit, 2);
     QCOMPARE(f.find<QComboBox>("comboBox_Select_active_port")->currentIndex(), 0);
+}
+
+// A Refresh makes the link confirm itself again, which enables both beep
+// buttons; a file's beep sent before that, after the query set, is newer than
+// the answers and stays on the page through their parse.
+void Tst_settings_load::beep_of_a_file_before_the_link_is_confirmed_again()
+{
+    QList<QByteArray> lines = base_file_lines();
+    for (QByteArray &line : lines)
+        if (line.startsWith("Buzzer: "))
+            line = "Buzzer: //B1";
+    const QString path = folder.filePath(QStringLiteral("beep.txt"));
+    QVERIFY(write_file(path, lines_to_text(lines)));
+    Window_fixture f;
+    Switch_simulator::State state = f.simulator.state();
+    state.buzzer = false;
+    f.simulator.set_state(state);
+    f.start("Nelo");
+    QVERIFY(f.wait_until_filled());
+    auto *on = f.find<QPushButton>("pushButton_ON_Beep");
+    auto *off = f.find<QPushButton>("pushButton_OFF_Beep");
+    QVERIFY(on->isEnabled() && !off->isEnabled());
+    File_dialog_record dialog;
+    click_load(f, path, &dialog);
+    QVERIFY(wait_until([&] { return steady_ms() >= dialog.destroyed_ms + 1500; }, 3000));
+    // The switch answers the query set as it is when the commands arrive,
+    // the first text 1000 ms late: the file's part 2 comes in between.
+    const QByteArray initial = f.simulator.default_answer("//rl");
+    QVERIFY(initial.contains("Buzzer: off"));
+    f.simulator.script("//rl", {{1000, initial}}, true);
+    f.simulator.script("//??", {{1000, f.simulator.default_answer("//??")}}, true);
+    f.simulator.script("//BP", {{1000, f.simulator.default_answer("//BP")}}, true);
+    f.find<QPushButton>("pushButton_Refresh")->click();
+    QVERIFY(wait_until([&] { return f.simulator.state().buzzer; }, 2000));
+    QVERIFY(wait_until([&] { return f.driver.saw(applied_text); }, 3000));
+    QTest::qWait(2200);
+    QVERIFY(f.simulator.state().buzzer);
+    QVERIFY2(!on->isEnabled() && off->isEnabled(), "the page shows the beep off, the switch holds it on");
 }
 
 QTEST_MAIN(Tst_settings_load)
