@@ -343,6 +343,7 @@ protected:
     int serial_parses_pending = 0;
     // Of those, the parses of a query set's answers.
     int query_parses_pending = 0;
+    int query_sets_sent = 0;
     // While a query set's answers are awaited on the serial link: where the
     // text the notice handlers read begins in buff (UTF-8 bytes); else -1.
     qsizetype answer_lines_from = -1;

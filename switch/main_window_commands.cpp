@@ -40,6 +40,7 @@ void Main_window::send_query_set()
 {
     // Its answers hold everything the window changed before it.
     forget_page_changes(~0u);
+    ++query_sets_sent;
     send_initial_command();
     send_information_command();
     send_current_layout_command();

@@ -152,8 +152,20 @@ void Main_window::take_serial_chunk(const QByteArray &bytes)
         information_requested = false;
         ++serial_parses_pending;
         ++query_parses_pending;
-        QTimer::singleShot(1000, Qt::PreciseTimer,
-                           this, &Main_window::get_data_from_Dralo_by_serial_port);
+        const int armed_for = query_sets_sent;
+        QTimer::singleShot(1000, Qt::PreciseTimer, this, [this, armed_for] {
+            // A newer query set has a parse of its own: this one would clear
+            // its flag and read the buffer the newer set emptied, and the
+            // newer answers would then never be parsed.
+            if (armed_for != query_sets_sent) {
+                if (serial_parses_pending > 0)
+                    --serial_parses_pending;
+                if (query_parses_pending > 0)
+                    --query_parses_pending;
+                return;
+            }
+            get_data_from_Dralo_by_serial_port();
+        });
     }
     if (layout_saved) {
         layout_saved = false;

@@ -142,6 +142,7 @@ private slots:
     void changes_in_the_parse_window();
     void change_before_the_answers_arrive_data();
     void change_before_the_answers_arrive();
+    void refresh_inside_the_parse_window();
     void layout_re_read_after_a_submit();
     void channel_notices_by_text_data();
     void channel_notices_by_text();
@@ -1554,6 +1555,32 @@ void Tst_serial_session::change_before_the_answers_arrive()
     const Switch_simulator::State held = f->simulator.state();
     QCOMPARE(usb ? held.usb_channel : held.km_channel, expected);
     QCOMPARE(combo->currentIndex(), expected - 1);
+    QCOMPARE(f->driver.texts(), QStringList());
+}
+
+// A cancelled load 300 ms after a Refresh's answers sends a query set whose
+// answers come 900 ms late: the Refresh's parse, due before they come, must
+// not take the newer query set's place, or its answers are never parsed.
+void Tst_serial_session::refresh_inside_the_parse_window()
+{
+    start("Quor");
+    auto *hotkey = f->find<QLabel>("label_Current_Hotkey_Trigger_Data");
+    f->find<QPushButton>("pushButton_Refresh")->click();
+    QTest::qWait(300);
+    set_hotkey_trigger(f->simulator, "Pause");
+    Switch_simulator::State state = f->simulator.state();
+    state.custom[1].name = "SECOND";
+    f->simulator.set_state(state);
+    for (const char *command : {"//rl", "//??", "//BP", "//QA"})
+        f->simulator.script(command, {{900, f->simulator.default_answer(command)}}, true);
+    const int before = f->simulator.command_count();
+    f->driver.close_next();
+    f->find<QPushButton>("pushButton_Load_Settings_File")->click();
+    QVERIFY(wait_until([this, before] { return f->commands().mid(before).contains("//??"); }, 1000));
+    QVERIFY(wait_until([hotkey] { return hotkey->text() == QStringLiteral("Pause"); }, 3000));
+    QCOMPARE(f->find<QComboBox>("comboBox_mouse_movement_resolution_setting_1")->itemText(10),
+             QStringLiteral("SECOND"));
+    QTest::qWait(300);
     QCOMPARE(f->driver.texts(), QStringList());
 }
 
